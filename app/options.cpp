@@ -1,0 +1,80 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+
+namespace {
+double ParseNumber(const std::string& flag, const std::string& text, double min) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (...) {
+    used = 0;
+  }
+  if (used != text.size() || !std::isfinite(v) || v < min)
+    throw UsageError(flag + " needs a number" + (min >= 0 ? " of at least " + std::to_string(min).substr(0, 4) : "") +
+                     ", got '" + text + "'");
+  return v;
+}
+
+long ParseCount(const std::string& flag, const std::string& text) {
+  long v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 0)
+    throw UsageError(flag + " needs a whole number, got '" + text + "'");
+  return v;
+}
+}  // namespace
+
+const char* UsageText() {
+  return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
+         "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
+         "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
+         "               [--autoplay] [--screenshot T:FILE] [--help]\n";
+}
+
+Options ParseOptions(int argc, const char* const* argv, std::filesystem::path defaultContentDir) {
+  Options o;
+  o.contentDir = std::move(defaultContentDir);
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw UsageError(flag + " needs a value");
+      return argv[++i];
+    };
+    if (flag == "--headless") o.headless = true;
+    else if (flag == "--help" || flag == "-h") o.help = true;
+    else if (flag == "--autoplay") o.autoplay = true;
+    else if (flag == "--scene") o.scene = value();
+    else if (flag == "--seed") o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
+    else if (flag == "--fixed-dt") {
+      o.fixedDt = static_cast<float>(ParseNumber(flag, value(), 0.0001));
+      if (o.fixedDt > 1) throw UsageError("--fixed-dt is at most 1 second");
+    } else if (flag == "--seconds") o.seconds = ParseNumber(flag, value(), 0);
+    else if (flag == "--frames") o.frames = ParseCount(flag, value());
+    else if (flag == "--script") o.script = value();
+    else if (flag == "--log") o.logFile = value();
+    else if (flag == "--host-log") o.hostLog = value();
+    else if (flag == "--host") {
+      o.host = value();
+      if (o.host != "desktop" && o.host != "jvm" && o.host != "none")
+        throw UsageError("--host is desktop, jvm or none, got '" + o.host + "'");
+    } else if (flag == "--auto-reward") o.autoReward = ParseNumber(flag, value(), 0);
+    else if (flag == "--data-dir") o.dataDir = value();
+    else if (flag == "--content") o.contentDir = value();
+    else if (flag == "--screenshot") {
+      const std::string v = value();
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos || colon + 1 == v.size())
+        throw UsageError("--screenshot needs T:FILE, got '" + v + "'");
+      o.screenshots.emplace_back(ParseNumber(flag, v.substr(0, colon), 0), v.substr(colon + 1));
+    } else throw UsageError("unknown option '" + flag + "' (see --help)");
+  }
+  if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#pragma once
+// fpsgame's command line.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  std::string scene = "0";
+  unsigned long long seed = 1;
+  float fixedDt = 1.0f / 60.0f;
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> logFile;
+  std::optional<std::filesystem::path> hostLog;
+  std::string host;  // "desktop", "jvm" or "none"; empty: desktop
+  std::optional<double> autoReward;
+  std::optional<std::filesystem::path> dataDir;
+  std::filesystem::path contentDir;
+  bool autoplay = false;
+  std::vector<std::pair<double, std::filesystem::path>> screenshots;
+};
+
+// Throws UsageError with a one-line reason.
+Options ParseOptions(int argc, const char* const* argv, std::filesystem::path defaultContentDir);
+const char* UsageText();
+
+}  // namespace app

@@ -1,0 +1,178 @@
+#include "platform/content/automation.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/content/content_library.h"
+
+namespace engine {
+
+namespace {
+class PlainDump final : public DumpContext {
+ public:
+  explicit PlainDump(TypeRegistry& r) : registry_(r) {}
+  TypeRegistry& registry() override { return registry_; }
+
+ private:
+  TypeRegistry& registry_;
+};
+
+const Json& Require(const Json& j, const char* key) {
+  if (!j.is_object() || !j.contains(key)) throw ScriptError(std::string("missing \"") + key + "\"");
+  return j.at(key);
+}
+
+std::string RequireString(const Json& j, const char* key) {
+  const Json& v = Require(j, key);
+  if (!v.is_string()) throw ScriptError(std::string("\"") + key + "\" must be a string");
+  return v.get<std::string>();
+}
+}  // namespace
+
+Value ArgumentFromJson(const Json& j, ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return {};
+    case ArgKind::String:
+      if (j.is_string()) return Value(j.get<std::string>());
+      break;
+    case ArgKind::Int:
+      if (j.is_number_integer()) return Value(j.get<int>());
+      break;
+    case ArgKind::Float:
+      if (j.is_number()) return Value(j.get<float>());
+      break;
+    case ArgKind::Bool:
+      if (j.is_boolean()) return Value(j.get<bool>());
+      break;
+  }
+  throw ScriptError(std::string("the method takes ") + ArgKindName(kind) + ", got " + j.dump());
+}
+
+Automation::Automation(Engine& engine) : engine_(engine) {
+  AddCommand("call", [this](const Json& v) {
+    const std::string path = RequireString(v, "object");
+    const std::string type = RequireString(v, "component");
+    const std::string method = RequireString(v, "method");
+    SceneObject* o = engine_.FindByPath(path);
+    if (!o) throw ScriptError("no object at path '" + path + "'");
+    Component* c = o->GetComponentByType(type);
+    if (!c) throw ScriptError("'" + path + "' has no " + type);
+    const MethodInfo* m = c->type()->FindMethod(method);
+    if (!m) throw ScriptError(type + " has no method '" + method + "'");
+    const Json arg = v.contains("arg") ? v.at("arg") : Json();
+    engine_.Invoke(*c, method, m->arg == ArgKind::None ? Value() : ArgumentFromJson(arg, m->arg));
+  });
+  AddCommand("message", [this](const Json& v) {
+    engine_.Deliver({RequireString(v, "object"), RequireString(v, "method"),
+                     v.contains("value") && v.at("value").is_string() ? v.at("value").get<std::string>() : ""});
+  });
+  AddCommand("dump", [this](const Json& v) {
+    if (!v.is_string()) throw ScriptError("\"dump\" names asset:NAME, object:PATH or scene");
+    const std::string target = v.get<std::string>();
+    engine_.log().Write("dump " + target + " " + Dump(target).dump());
+  });
+  AddCommand("quit", [this](const Json&) { quit_ = true; });
+}
+
+Automation& Automation::Install(Engine& engine) {
+  return engine.AddService(std::make_unique<Automation>(engine));
+}
+
+void Automation::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+
+void Automation::LoadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw ScriptError(file.string() + ": cannot open the script");
+  Load(in, file.filename().string());
+}
+
+void Automation::Load(std::istream& in, const std::string& label) {
+  std::string text;
+  int number = 0;
+  std::vector<Line> parsed;
+  while (std::getline(in, text)) {
+    ++number;
+    const std::string where = label + ":" + std::to_string(number);
+    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    Json j;
+    try {
+      j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+      throw ScriptError(where + ": not a JSON line");
+    }
+    if (!j.is_object() || !j.contains("at") || !j.at("at").is_number())
+      throw ScriptError(where + ": every line needs a number \"at\"");
+    if (j.size() != 2) throw ScriptError(where + ": every line has \"at\" and one command");
+    for (const auto& [key, value] : j.items()) {
+      if (key == "at") continue;
+      if (!commands_.count(key)) throw ScriptError(where + ": unknown command '" + key + "'");
+      parsed.push_back({j.at("at").get<double>(), key, value, where});
+    }
+  }
+  std::stable_sort(parsed.begin(), parsed.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
+  lines_.insert(lines_.end(), parsed.begin(), parsed.end());
+  std::stable_sort(lines_.begin() + static_cast<long>(next_), lines_.end(),
+                   [](const Line& a, const Line& b) { return a.at < b.at; });
+}
+
+void Automation::Run(const Json& line) {
+  for (const auto& [key, value] : line.items()) {
+    if (key == "at") continue;
+    auto it = commands_.find(key);
+    if (it == commands_.end()) throw ScriptError("unknown command '" + key + "'");
+    it->second(value);
+  }
+}
+
+void Automation::BeginFrame() {
+  const double now = engine_.time().realtimeSinceStartup;
+  while (next_ < lines_.size() && lines_[next_].at <= now + 1e-9) {
+    const Line& line = lines_[next_++];
+    try {
+      commands_.at(line.command)(line.value);
+    } catch (const std::exception& e) {
+      // A script that no longer fits the game is reported, never fatal.
+      engine_.log().Write("script " + line.where + ": " + e.what());
+    }
+  }
+}
+
+Json Automation::Dump(const std::string& target) {
+  PlainDump ctx(engine_.types());
+  if (target == "scene") {
+    Json list = Json::array();
+    for (SceneObject* o : engine_.AllObjects()) {
+      Json types = Json::array();
+      for (const auto& c : o->components()) types.push_back(c->type() ? c->type()->name() : "?");
+      list.push_back({{"path", o->Path()}, {"active", o->activeInHierarchy()}, {"components", types}});
+    }
+    return list;
+  }
+  if (target.rfind("asset:", 0) == 0) {
+    ContentLibrary* lib = ContentLibrary::Of(engine_);
+    Asset* a = lib ? lib->FindAsset(target.substr(6)) : nullptr;
+    if (!a) throw ScriptError("no asset named '" + target.substr(6) + "'");
+    return DumpFields(*a, ctx);
+  }
+  if (target.rfind("object:", 0) == 0) {
+    SceneObject* o = engine_.FindByPath(target.substr(7));
+    if (!o) throw ScriptError("no object at path '" + target.substr(7) + "'");
+    Json components = Json::array();
+    for (const auto& c : o->components()) {
+      Json fields = DumpFields(*c, ctx);
+      fields["type"] = c->type() ? c->type()->name() : "?";
+      fields["enabled"] = c->enabled();
+      components.push_back(fields);
+    }
+    const Transform& t = o->transform();
+    return {{"name", o->name()},     {"tag", o->tag()},
+            {"layer", o->layer()},   {"active", o->activeSelf()},
+            {"activeInHierarchy", o->activeInHierarchy()},
+            {"position", Codec<Vec3>::Dump(t.position(), ctx)},
+            {"rotation", Codec<Quat>::Dump(t.rotation(), ctx)},
+            {"components", components}};
+  }
+  throw ScriptError("\"dump\" names asset:NAME, object:PATH or scene");
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The automation script: a JSON-lines file of timed commands that drives the game from
+// outside (tests, bug reports, the bot). Each line is {"at": SECONDS, "<command>": ...};
+// "at" is real time since start-up (simulated in headless runs). Lines run in file order
+// at the start of the first frame whose real time has reached them.
+//
+// Commands built in here: call, message, dump, quit. Modules add their own (input,
+// click, key, host, screenshot...) with AddCommand. docs/CONTENT.md lists them all.
+
+#include <filesystem>
+#include <functional>
+#include <istream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/codec.h"
+#include "platform/core/engine.h"
+
+namespace engine {
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Automation final : public EngineSystem {
+ public:
+  // A command gets its line's value; it throws ScriptError for a malformed one.
+  using Command = std::function<void(const Json& value)>;
+
+  explicit Automation(Engine& engine);
+  static Automation* Of(Engine& engine) { return engine.Service<Automation>(); }
+  static Automation& Install(Engine& engine);
+
+  void AddCommand(std::string name, Command command);
+  bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+
+  // Parses every line now (a bad line is a ScriptError naming its line number).
+  void LoadFile(const std::filesystem::path& file);
+  void Load(std::istream& in, const std::string& label);
+  // Runs one command line at once (tests).
+  void Run(const Json& line);
+
+  bool quitRequested() const { return quit_; }
+  bool finished() const { return next_ >= lines_.size(); }
+
+  // The JSON dump of an asset, an object or the scene, as the "dump" command writes it.
+  Json Dump(const std::string& target);
+
+  void BeginFrame() override;
+
+ private:
+  struct Line {
+    double at;
+    std::string command;
+    Json value;
+    std::string where;
+  };
+  Engine& engine_;
+  std::map<std::string, Command> commands_;
+  std::vector<Line> lines_;
+  size_t next_ = 0;
+  bool quit_ = false;
+};
+
+// Turns a JSON scalar into a method argument for `kind` (an integer feeds a float).
+Value ArgumentFromJson(const Json& j, ArgKind kind);
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+// Behaviour attached to a scene object. The engine calls the hooks below; the written
+// order is in docs/ARCHITECTURE.md and pinned by tests/core/lifecycle_test.cpp:
+//
+//   created      once, when the object is first active in the hierarchy (or when the
+//                component is added to an active object)
+//   enabled      each time the component becomes enabled on an active object
+//   first frame  once, before the first every-frame hook, on the first frame on which it
+//                is active (a component enabled during a frame starts on the next one)
+//   every frame / after every frame
+//   contact begin / stay / end, trigger enter   from the fixed physics steps
+//   disabled     each time it stops being enabled on an active object
+//   destroyed    once, when it (or its object) is destroyed, if created ran
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "platform/core/value.h"
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class Transform;
+class Log;
+struct Time;
+
+// What the physics world reports to both objects of a contact or trigger entry.
+struct Contact {
+  SceneObject* other = nullptr;      // the other object
+  Object* otherCollider = nullptr;   // the other collider component
+  Object* ownCollider = nullptr;     // this object's collider component
+  Vec3 point{0};
+  Vec3 normal{0};
+};
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Engine& engine() const;
+  Log& log() const;
+  const Time& time() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  bool started() const { return started_; }
+
+  // Calls a method registered for this type by name after `delay` seconds of scaled
+  // time. Scheduling a name the type did not register throws ProgrammingError.
+  void Schedule(std::string_view method, float delay);
+  void CancelScheduled(std::string_view method);
+  void CancelAllScheduled();
+  bool IsAnyScheduled() const;
+  bool IsScheduled(std::string_view method) const;
+
+  // Starts a timed sequence owned by this component; it runs at once up to its first wait.
+  void StartSequence(Sequence sequence);
+  void StopAllSequences();
+  int runningSequences() const;
+
+  // Convenience: one line to the engine log.
+  void LogLine(std::string_view line) const;
+
+ protected:
+  Component() = default;
+
+  virtual void OnCreated() {}
+  virtual void OnEnabled() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnEveryFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnContactBegin(const Contact&) {}
+  virtual void OnContactStay(const Contact&) {}
+  virtual void OnContactEnd(const Contact&) {}
+  virtual void OnTriggerEnter(const Contact&) {}
+  virtual void OnDisabled() {}
+  virtual void OnDestroyed() {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enabledNotified_ = false;  // OnEnabled ran and OnDisabled has not yet
+  bool startQueued_ = false;
+  bool destroyPending_ = false;
+  int updateSlot_ = -1;  // index in the engine's update list while enabled
+};
+
+}  // namespace engine

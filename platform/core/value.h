@@ -1,0 +1,33 @@
+#pragma once
+// The one argument a method called by name may take: none, string, int, float or bool.
+
+#include <string>
+#include <variant>
+
+namespace engine {
+
+enum class ArgKind { None, String, Int, Float, Bool };
+
+const char* ArgKindName(ArgKind kind);
+
+class Value {
+ public:
+  Value() = default;
+  Value(std::string s) : v_(std::move(s)) {}  // NOLINT
+  Value(const char* s) : v_(std::string(s)) {}  // NOLINT
+  Value(int i) : v_(i) {}                      // NOLINT
+  Value(float f) : v_(f) {}                    // NOLINT
+  Value(bool b) : v_(b) {}                     // NOLINT
+
+  ArgKind kind() const { return static_cast<ArgKind>(v_.index()); }
+  const std::string& AsString() const { return std::get<std::string>(v_); }
+  int AsInt() const { return std::get<int>(v_); }
+  float AsFloat() const { return std::get<float>(v_); }
+  bool AsBool() const { return std::get<bool>(v_); }
+  std::string ToString() const;
+
+ private:
+  std::variant<std::monostate, std::string, int, float, bool> v_;
+};
+
+}  // namespace engine
