@@ -1,10 +1,12 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
+#include "platform/core/camera.h"
 
 namespace app {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
+  engine::RegisterCoreTypes(registry);
   RegisterDemoTypes(registry);
 }
 

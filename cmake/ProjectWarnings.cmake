@@ -20,3 +20,8 @@ function(fps_test target)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "FPS_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content;FPS_FIXTURES_DIR=${CMAKE_SOURCE_DIR}/tests/fixtures")
 endfunction()
+
+# A library that fpsgame links (modules and game subsystems call this for themselves).
+function(fps_app_library target)
+  set_property(GLOBAL APPEND PROPERTY FPS_APP_LIBRARIES ${target})
+endfunction()
