@@ -2,17 +2,23 @@
 
 #include "app/demo_components.h"
 #include "platform/core/camera.h"
+#include "platform/input/input_module.h"
+#include "platform/ui/ui_module.h"
 
 namespace app {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   RegisterDemoTypes(registry);
+  input::RegisterInputTypes(registry);
+  ui::RegisterUiTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
-  (void)engine;
   (void)options;
+  // Input before the user interface: the UI routes the pointer events input applies.
+  input::InstallInput(engine);
+  ui::InstallUi(engine);
 }
 
 }  // namespace app

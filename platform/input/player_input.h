@@ -106,12 +106,13 @@ class PlayerInput final : public engine::Component {
   // Reads every action's bound controls and delivers the events (InputSystem calls it).
   void Evaluate(const InputSystem& system);
   InputValue Read(const InputAction& action, const InputSystem& system) const;
-  void Emit(InputAction& action, InputValue value, bool notify);
-  void Deliver(const InputAction& action, ActionPhase phase, const InputValue& value, bool becamePressed);
+  void Emit(InputAction& action, InputValue value);
+  void Deliver(InputAction& action, ActionPhase phase, const InputValue& value, bool becamePressed);
 
   const InputActionSet* builtFrom_ = nullptr;
+  bool built_ = false;
   std::vector<std::unique_ptr<InputAction>> actionList_;
-  bool delivering_ = false;
+  bool releasing_ = false;  // delivering the releases of OnDisabled
 };
 
 // The input-message handlers of a component type, by name.

@@ -6,11 +6,11 @@
 
 #include "platform/core/binding.h"
 #include "platform/core/engine.h"
+#include "platform/ui/graphics.h"
 #include "platform/ui/pointer.h"
 
 namespace ui {
 
-class Graphic;
 
 class Selectable : public engine::Component, public PointerDownHandler, public PointerUpHandler {
  public:

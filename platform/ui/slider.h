@@ -44,7 +44,7 @@ class Slider final : public Selectable, public DragHandler {
   static void Register(engine::TypeRegistry& registry);
 
  protected:
-  void OnEnabled() override { UpdateVisuals(); }
+  void OnEnabled() override;
 
  private:
   void Set(float v, bool notify);
