@@ -1,6 +1,8 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
+#include "enemies/auto_destruct_source.h"
+#include "enemies/object_pool.h"
 #include "game/game_data.h"
 #include "platform/core/camera.h"
 
@@ -10,6 +12,9 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   RegisterDemoTypes(registry);
   game::FPSGameData::Register(registry);
+  enemies::InintManager::Register(registry);
+  enemies::InintEmenyManager::Register(registry);
+  enemies::AutoDestructSource::Register(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
