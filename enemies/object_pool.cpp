@@ -145,11 +145,9 @@ engine::SceneObject* InintEmenyManager::GetExampleObjObject() {
     return o;
   }
   if (!isAuto) return nullptr;
-  const engine::Template* tmpl = ExampleObj.empty() ? nullptr
-                                                    : ExampleObj[static_cast<size_t>(engine().random().RangeInclusive(
-                                                          0, static_cast<int>(ExampleObj.size()) - 1))];
-  if (!tmpl) return nullptr;
-  return &Make(*tmpl);
+  // Growth draws from every kind, not only the chosen one.
+  const engine::Template* tmpl = PickTemplate(engine(), ExampleObj);
+  return tmpl ? &Make(*tmpl) : nullptr;
 }
 
 void InintEmenyManager::ResetZombies(bool isReZom) { ResetPool(ExampleObjs, isReZom); }
