@@ -1,6 +1,9 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
+#include "enemies/auto_destruct_source.h"
+#include "enemies/object_pool.h"
+#include "game/game_data.h"
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
 #include "platform/ui/ui_module.h"
@@ -10,6 +13,10 @@ namespace app {
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   RegisterDemoTypes(registry);
+  game::FPSGameData::Register(registry);
+  enemies::InintManager::Register(registry);
+  enemies::InintEmenyManager::Register(registry);
+  enemies::AutoDestructSource::Register(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
 }
