@@ -1,6 +1,7 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
+#include "app/input_demo.h"
 #include "enemies/auto_destruct_source.h"
 #include "enemies/object_pool.h"
 #include "game/game_data.h"
@@ -19,6 +20,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   enemies::AutoDestructSource::Register(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
+  DemoInputLogger::Register(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
