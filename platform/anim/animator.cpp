@@ -61,7 +61,8 @@ void Animator::EnsureBound() const {
   layers_.clear();
   if (!controller_) return;
   for (const AnimatorParameter& p : controller_->parameters())
-    values_.push_back(p.kind == AnimatorParameterKind::Float ? p.defaultFloat : (p.defaultBool ? 1.0f : 0.0f));
+    values_.push_back(p.kind == AnimatorParameterKind::Float ? p.defaultFloat
+                                                             : (p.defaultBool ? 1.0f : 0.0f));
   for (const AnimatorLayer& l : controller_->layers()) {
     LayerPlayback playback;
     playback.state = l.defaultIndex;
@@ -90,7 +91,8 @@ int Animator::ParameterIndex(int id, AnimatorParameterKind kind, std::string_vie
     return -1;
   }
   if (controller_->parameters()[static_cast<size_t>(index)].kind != kind) {
-    Warn(id, name, kind == AnimatorParameterKind::Float ? "not a float parameter:" : "not a bool parameter:");
+    Warn(id, name,
+         kind == AnimatorParameterKind::Float ? "not a float parameter:" : "not a bool parameter:");
     return -1;
   }
   return index;
@@ -173,21 +175,26 @@ void Animator::Play(int stateId, int layer, float normalizedTime) {
 }
 void Animator::Play(std::string_view name, int layer, float normalizedTime) {
   int state = -1;
-  if (ResolveState(AnimatorId(name), name, layer, state)) PlayResolved(layer, state, normalizedTime);
+  if (ResolveState(AnimatorId(name), name, layer, state))
+    PlayResolved(layer, state, normalizedTime);
 }
 
 void Animator::CrossFade(int stateId, float normalizedDuration, int layer, float normalizedOffset) {
   int state = -1;
-  if (ResolveState(stateId, {}, layer, state)) CrossFadeResolved(layer, state, normalizedDuration, normalizedOffset);
+  if (ResolveState(stateId, {}, layer, state))
+    CrossFadeResolved(layer, state, normalizedDuration, normalizedOffset);
 }
-void Animator::CrossFade(std::string_view name, float normalizedDuration, int layer, float normalizedOffset) {
+void Animator::CrossFade(std::string_view name, float normalizedDuration, int layer,
+                         float normalizedOffset) {
   int state = -1;
   if (ResolveState(AnimatorId(name), name, layer, state))
     CrossFadeResolved(layer, state, normalizedDuration, normalizedOffset);
 }
 
 namespace {
-float FiniteOrZero(float t) { return std::isfinite(t) ? t : 0.0f; }
+float FiniteOrZero(float t) {
+  return std::isfinite(t) ? t : 0.0f;
+}
 }  // namespace
 
 void Animator::PlayResolved(int layer, int state, float normalizedTime) {
@@ -198,7 +205,8 @@ void Animator::PlayResolved(int layer, int state, float normalizedTime) {
   p.time = StateRef(layer, state).loop ? normalizedTime : std::clamp(normalizedTime, 0.0f, 1.0f);
 }
 
-void Animator::CrossFadeResolved(int layer, int state, float normalizedDuration, float normalizedOffset) {
+void Animator::CrossFadeResolved(int layer, int state, float normalizedDuration,
+                                 float normalizedOffset) {
   normalizedOffset = FiniteOrZero(normalizedOffset);
   LayerPlayback& p = layers_[static_cast<size_t>(layer)];
   if (p.next >= 0) {  // interrupted: the half-way destination becomes the source
@@ -213,7 +221,8 @@ void Animator::CrossFadeResolved(int layer, int state, float normalizedDuration,
     return;
   }
   p.next = state;
-  p.nextTime = StateRef(layer, state).loop ? normalizedOffset : std::clamp(normalizedOffset, 0.0f, 1.0f);
+  p.nextTime =
+      StateRef(layer, state).loop ? normalizedOffset : std::clamp(normalizedOffset, 0.0f, 1.0f);
   p.fadeElapsed = 0;
   p.fadeDuration = duration;
 }
@@ -231,7 +240,9 @@ float Animator::NormalizedTime(int layer) const {
   return layers_[static_cast<size_t>(layer)].time;
 }
 
-bool Animator::IsInTransition(int layer) const { return NextState(layer) != 0; }
+bool Animator::IsInTransition(int layer) const {
+  return NextState(layer) != 0;
+}
 
 int Animator::NextState(int layer) const {
   EnsureBound();
@@ -267,7 +278,8 @@ void Animator::AdvanceState(int layer, int& state, float& time, float dt) const 
 
 namespace {
 float StateSeconds(const AnimatorState& s, float normalizedTime) {
-  const float t = s.loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.0f, 1.0f);
+  const float t =
+      s.loop ? normalizedTime - std::floor(normalizedTime) : std::clamp(normalizedTime, 0.0f, 1.0f);
   return t * s.length;
 }
 const AnimatorCurve* CurveFor(const AnimatorState* s, int parameterIndex) {
@@ -285,7 +297,8 @@ void Animator::DriveCurves(int layer, const LayerPlayback& p) {
   const AnimatorState* to = StateAt(layer, p.next);
   const float w = to ? std::clamp(p.fadeElapsed / p.fadeDuration, 0.0f, 1.0f) : 0.0f;
   const auto sample = [&](const AnimatorState* s, float time, int index) {
-    if (const AnimatorCurve* c = CurveFor(s, index)) return c->curve.Evaluate(StateSeconds(*s, time));
+    if (const AnimatorCurve* c = CurveFor(s, index))
+      return c->curve.Evaluate(StateSeconds(*s, time));
     return controller_->parameters()[static_cast<size_t>(index)].defaultFloat;
   };
   const auto drive = [&](int index) {

@@ -51,7 +51,8 @@ class Animator final : public Component {
   // state's length; the new state starts at `normalizedOffset`. A cross-fade that starts
   // during another one continues from that one's destination.
   void CrossFade(int stateId, float normalizedDuration, int layer = -1, float normalizedOffset = 0);
-  void CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0);
+  void CrossFade(std::string_view state, float normalizedDuration, int layer = -1,
+                 float normalizedOffset = 0);
 
   // The state playing on a layer (the source while a cross-fade runs); 0 when none.
   int CurrentState(int layer = 0) const;
@@ -93,7 +94,7 @@ class Animator final : public Component {
   bool ResolveState(int stateId, std::string_view name, int& layer, int& state) const;
   void PlayResolved(int layer, int state, float normalizedTime);
   void CrossFadeResolved(int layer, int state, float normalizedDuration, float normalizedOffset);
-  const AnimatorState* StateAt(int layer, int state) const;  // null for -1
+  const AnimatorState* StateAt(int layer, int state) const;   // null for -1
   const AnimatorState& StateRef(int layer, int state) const;  // a resolved state
   void AdvanceState(int layer, int& state, float& time, float dt) const;
   void DriveCurves(int layer, const LayerPlayback& playback);

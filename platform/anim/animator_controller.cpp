@@ -9,7 +9,8 @@ namespace engine {
 
 namespace {
 
-void RequireKeys(const Json& j, std::initializer_list<const char*> allowed, const char* what, LoadContext& ctx) {
+void RequireKeys(const Json& j, std::initializer_list<const char*> allowed, const char* what,
+                 LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail(std::string("expected ") + what + " object");
   for (const auto& [name, _] : j.items()) {
     bool known = false;
@@ -78,8 +79,10 @@ struct Codec<AnimatorController::ParameterList> {
   static Json Dump(const AnimatorController::ParameterList& list, DumpContext&) {
     Json out = Json::array();
     for (const AnimatorParameter& p : list.items) {
-      if (p.kind == AnimatorParameterKind::Float) out.push_back({{"name", p.name}, {"float", DumpFloat(p.defaultFloat)}});
-      else out.push_back({{"name", p.name}, {"bool", p.defaultBool}});
+      if (p.kind == AnimatorParameterKind::Float)
+        out.push_back({{"name", p.name}, {"float", DumpFloat(p.defaultFloat)}});
+      else
+        out.push_back({{"name", p.name}, {"bool", p.defaultBool}});
     }
     return out;
   }
@@ -142,7 +145,8 @@ struct Codec<AnimatorController::LayerList> {
         if (!s.next.empty()) state["next"] = s.next;
         if (!s.curves.empty()) {
           Json curves = Json::object();
-          for (const AnimatorCurve& c : s.curves) curves[c.parameter] = Codec<FloatCurve>::Dump(c.curve, ctx);
+          for (const AnimatorCurve& c : s.curves)
+            curves[c.parameter] = Codec<FloatCurve>::Dump(c.curve, ctx);
           state["curves"] = curves;
         }
         states.push_back(std::move(state));
@@ -178,7 +182,8 @@ void AnimatorController::Compile() {
   std::vector<AnimatorParameter>& params = parameters_.items;
   for (size_t i = 0; i < params.size(); ++i) {
     AnimatorParameter& p = params[i];
-    if (p.name.empty()) throw std::invalid_argument("parameter " + std::to_string(i) + " has no name");
+    if (p.name.empty())
+      throw std::invalid_argument("parameter " + std::to_string(i) + " has no name");
     p.id = AnimatorId(p.name);
     const auto [it, added] = parameterIndex.emplace(p.id, static_cast<int>(i));
     if (!added) {
@@ -193,16 +198,19 @@ void AnimatorController::Compile() {
     std::unordered_map<int, int>& index = stateIndex.emplace_back();
     for (size_t i = 0; i < layer.states.size(); ++i) {
       AnimatorState& s = layer.states[i];
-      if (s.name.empty()) throw std::invalid_argument(where + ": state " + std::to_string(i) + " has no name");
+      if (s.name.empty())
+        throw std::invalid_argument(where + ": state " + std::to_string(i) + " has no name");
       if (!(s.length > 0) || !std::isfinite(s.length))
-        throw std::invalid_argument(where + ": state '" + s.name + "' needs a length above 0 seconds");
+        throw std::invalid_argument(where + ": state '" + s.name +
+                                    "' needs a length above 0 seconds");
       s.id = AnimatorId(s.name);
       const auto [it, added] = index.emplace(s.id, static_cast<int>(i));
       if (!added) {
         const std::string& other = layer.states[static_cast<size_t>(it->second)].name;
-        throw std::invalid_argument(where + (other == s.name ? ": state '" + s.name + "' is declared twice"
-                                                             : ": states '" + other + "' and '" + s.name +
-                                                                   "' have the same identifier; rename one"));
+        throw std::invalid_argument(where + (other == s.name
+                                                 ? ": state '" + s.name + "' is declared twice"
+                                                 : ": states '" + other + "' and '" + s.name +
+                                                       "' have the same identifier; rename one"));
       }
     }
     for (AnimatorState& s : layer.states) {
@@ -210,13 +218,16 @@ void AnimatorController::Compile() {
       if (!s.next.empty()) {
         const auto it = index.find(AnimatorId(s.next));
         if (it == index.end() || layer.states[static_cast<size_t>(it->second)].name != s.next)
-          throw std::invalid_argument(where + ": state '" + s.name + "' hands over to unknown state '" + s.next + "'");
+          throw std::invalid_argument(where + ": state '" + s.name +
+                                      "' hands over to unknown state '" + s.next + "'");
         s.nextIndex = it->second;
       }
       for (AnimatorCurve& c : s.curves) {
         const auto it = parameterIndex.find(AnimatorId(c.parameter));
-        if (it == parameterIndex.end() || params[static_cast<size_t>(it->second)].name != c.parameter)
-          throw std::invalid_argument(where + ": state '" + s.name + "' drives unknown parameter '" + c.parameter + "'");
+        if (it == parameterIndex.end() ||
+            params[static_cast<size_t>(it->second)].name != c.parameter)
+          throw std::invalid_argument(where + ": state '" + s.name +
+                                      "' drives unknown parameter '" + c.parameter + "'");
         if (params[static_cast<size_t>(it->second)].kind != AnimatorParameterKind::Float)
           throw std::invalid_argument(where + ": state '" + s.name + "' drives '" + c.parameter +
                                       "', which is not a float parameter");
@@ -226,7 +237,8 @@ void AnimatorController::Compile() {
     layer.defaultIndex = layer.states.empty() ? -1 : 0;
     if (!layer.defaultState.empty()) {
       const auto it = index.find(AnimatorId(layer.defaultState));
-      if (it == index.end() || layer.states[static_cast<size_t>(it->second)].name != layer.defaultState)
+      if (it == index.end() ||
+          layer.states[static_cast<size_t>(it->second)].name != layer.defaultState)
         throw std::invalid_argument(where + ": unknown default state '" + layer.defaultState + "'");
       layer.defaultIndex = it->second;
     }
@@ -251,7 +263,8 @@ void AnimatorController::EditChecked(Edit edit) {
 
 void AnimatorController::AddFloat(std::string name, float defaultValue) {
   EditChecked([&] {
-    parameters_.items.push_back({std::move(name), AnimatorParameterKind::Float, defaultValue, false, 0});
+    parameters_.items.push_back(
+        {std::move(name), AnimatorParameterKind::Float, defaultValue, false, 0});
   });
 }
 
@@ -269,7 +282,8 @@ int AnimatorController::AddLayer(std::string name) {
 void AnimatorController::AddState(int layer, AnimatorState state) {
   if (layer < 0 || layer >= static_cast<int>(layers_.items.size()))
     throw std::invalid_argument("no layer " + std::to_string(layer));
-  EditChecked([&] { layers_.items[static_cast<size_t>(layer)].states.push_back(std::move(state)); });
+  EditChecked(
+      [&] { layers_.items[static_cast<size_t>(layer)].states.push_back(std::move(state)); });
 }
 
 void AnimatorController::Register(TypeRegistry& registry) {

@@ -40,11 +40,16 @@ CurveKey LoadKey(const Json& j, LoadContext& ctx) {
   if (!j.contains("time") || !j.contains("value")) ctx.Fail("a key needs \"time\" and \"value\"");
   for (const auto& [name, value] : j.items()) {
     PathScope scope(ctx, name);
-    if (name == "time") k.time = LoadFloat(value, ctx);
-    else if (name == "value") k.value = LoadFloat(value, ctx);
-    else if (name == "in") k.inTangent = LoadFloat(value, ctx);
-    else if (name == "out") k.outTangent = LoadFloat(value, ctx);
-    else ctx.Fail("unknown key field '" + name + "' (time, value, in, out)");
+    if (name == "time")
+      k.time = LoadFloat(value, ctx);
+    else if (name == "value")
+      k.value = LoadFloat(value, ctx);
+    else if (name == "in")
+      k.inTangent = LoadFloat(value, ctx);
+    else if (name == "out")
+      k.outTangent = LoadFloat(value, ctx);
+    else
+      ctx.Fail("unknown key field '" + name + "' (time, value, in, out)");
   }
   return k;
 }
@@ -52,7 +57,8 @@ CurveKey LoadKey(const Json& j, LoadContext& ctx) {
 }  // namespace
 
 FloatCurve::FloatCurve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
-  if (std::string problem = CheckKeys(keys_); !problem.empty()) throw std::invalid_argument(problem);
+  if (std::string problem = CheckKeys(keys_); !problem.empty())
+    throw std::invalid_argument(problem);
 }
 
 FloatCurve FloatCurve::Linear(float startTime, float startValue, float endTime, float endValue) {
@@ -112,7 +118,8 @@ void Codec<FloatCurve>::Load(const Json& j, FloatCurve& curve, LoadContext& ctx)
 Json Codec<FloatCurve>::Dump(const FloatCurve& curve, DumpContext&) {
   Json keys = Json::array();
   for (const CurveKey& k : curve.keys())
-    keys.push_back({DumpFloat(k.time), DumpFloat(k.value), DumpFloat(k.inTangent), DumpFloat(k.outTangent)});
+    keys.push_back(
+        {DumpFloat(k.time), DumpFloat(k.value), DumpFloat(k.inTangent), DumpFloat(k.outTangent)});
   return Json{{"keys", keys}};
 }
 

@@ -10,10 +10,14 @@
 namespace engine {
 
 namespace {
-float Clamp01(float v) { return v > 0 ? std::min(v, 1.0f) : 0.0f; }  // NaN -> 0
+float Clamp01(float v) {
+  return v > 0 ? std::min(v, 1.0f) : 0.0f;
+}  // NaN -> 0
 }  // namespace
 
-float ExpBlendFactor(float rate, float dt) { return 1.0f - std::exp(-rate * dt); }
+float ExpBlendFactor(float rate, float dt) {
+  return 1.0f - std::exp(-rate * dt);
+}
 
 bool NearlyEqual(float a, float b) {
   const float tiny = std::numeric_limits<float>::denorm_min();
@@ -45,11 +49,15 @@ float EaseBetween(float a, float b, float t, const EaseSpec& ease) {
   return a + (b - a) * e;
 }
 
-float AxisCurves::Length() const { return std::max({x.LastKeyTime(), y.LastKeyTime(), z.LastKeyTime()}); }
+float AxisCurves::Length() const {
+  return std::max({x.LastKeyTime(), y.LastKeyTime(), z.LastKeyTime()});
+}
 
 void RegisterAnimHelperTypes(TypeRegistry& registry) {
   registry.Enum<EaseKind>("EaseKind", {{"Linear", 0}, {"Sine", 1}, {"Cubic", 2}, {"Custom", 3}});
-  registry.Record<EaseSpec>("EaseSpec").Field("kind", &EaseSpec::kind).Field("curve", &EaseSpec::curve);
+  registry.Record<EaseSpec>("EaseSpec")
+      .Field("kind", &EaseSpec::kind)
+      .Field("curve", &EaseSpec::curve);
   registry.Record<AxisCurves>("AxisCurves")
       .Field("x", &AxisCurves::x)
       .Field("y", &AxisCurves::y)
