@@ -290,8 +290,9 @@ const AnimatorCurve* CurveFor(const AnimatorState* s, int parameterIndex) {
 }
 }  // namespace
 
-// During a cross-fade a driven parameter blends from the source's curve to the
-// destination's; a state without a curve for it contributes the parameter's default.
+// A parameter that curves of a layer drive belongs to that layer: every advance writes
+// it, from the current state's curve or, for a state without one, the parameter's default.
+// During a cross-fade it blends from the source's value to the destination's.
 void Animator::DriveCurves(int layer, const LayerPlayback& p) {
   const AnimatorState* from = StateAt(layer, p.state);
   const AnimatorState* to = StateAt(layer, p.next);
@@ -301,15 +302,39 @@ void Animator::DriveCurves(int layer, const LayerPlayback& p) {
       return c->curve.Evaluate(StateSeconds(*s, time));
     return controller_->parameters()[static_cast<size_t>(index)].defaultFloat;
   };
-  const auto drive = [&](int index) {
+  for (int index : controller_->layers()[static_cast<size_t>(layer)].drivenParameters) {
     const float a = sample(from, p.time, index);
     values_[static_cast<size_t>(index)] = to ? a + (sample(to, p.nextTime, index) - a) * w : a;
-  };
-  if (from)
-    for (const AnimatorCurve& c : from->curves) drive(c.parameterIndex);
-  if (to)
-    for (const AnimatorCurve& c : to->curves)
-      if (!CurveFor(from, c.parameterIndex)) drive(c.parameterIndex);
+  }
+}
+
+bool Animator::Holds(const AnimatorCondition& c) const {
+  const float v = values_[static_cast<size_t>(c.parameterIndex)];
+  switch (c.test) {
+    case AnimatorCondition::Test::IsTrue:
+      return v != 0;
+    case AnimatorCondition::Test::IsFalse:
+      return v == 0;
+    case AnimatorCondition::Test::Above:
+      return v > c.threshold;
+    case AnimatorCondition::Test::Below:
+      return v < c.threshold;
+  }
+  return false;
+}
+
+void Animator::StartDueTransition(int layer) {
+  const LayerPlayback& p = layers_[static_cast<size_t>(layer)];
+  if (p.next >= 0) return;  // a running cross-fade finishes first
+  const AnimatorState* s = StateAt(layer, p.state);
+  if (!s) return;
+  for (const AnimatorTransition& t : s->transitions) {
+    if (std::all_of(t.when.begin(), t.when.end(),
+                    [this](const AnimatorCondition& c) { return Holds(c); })) {
+      CrossFadeResolved(layer, t.toIndex, t.duration, 0);
+      return;
+    }
+  }
 }
 
 void Animator::Update(float dt) {
@@ -318,6 +343,7 @@ void Animator::Update(float dt) {
   dt *= std::max(0.0f, speed);
   for (size_t l = 0; l < layers_.size(); ++l) {
     const int layer = static_cast<int>(l);
+    StartDueTransition(layer);
     LayerPlayback& p = layers_[l];
     AdvanceState(layer, p.state, p.time, dt);
     if (p.next >= 0) {

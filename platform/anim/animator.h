@@ -8,6 +8,10 @@
 // same frame and curve-driven parameters are ready for the after-frame hooks. It never
 // depends on rendering. InstallAnimation (anim_module.h) must have run on the engine.
 //
+// A float parameter that the curves of a layer drive belongs to the animator: each advance
+// writes it from the current state's curve, or its default while the current state has
+// no curve for it; a value written from code lasts until the next advance.
+//
 // Unknown identifiers, wrong parameter kinds and a missing controller are logged once per
 // identifier and otherwise ignored (getters answer 0 / false): a content slip must not
 // stop the game every frame.
@@ -68,7 +72,9 @@ class Animator final : public Component {
   // at time 0, no cross-fade.
   void Rebind();
 
-  // Advances by `dt` seconds (before `speed`); the animation system calls it each frame.
+  // Advances by `dt` seconds (before `speed`): first starts a due transition of each
+  // layer's state, then moves the states on and writes curve-driven parameters. The
+  // animation system calls it each frame.
   void Update(float dt);
 
   static void Register(TypeRegistry& registry);
@@ -98,6 +104,9 @@ class Animator final : public Component {
   const AnimatorState& StateRef(int layer, int state) const;  // a resolved state
   void AdvanceState(int layer, int& state, float& time, float dt) const;
   void DriveCurves(int layer, const LayerPlayback& playback);
+  bool Holds(const AnimatorCondition& condition) const;
+  // Starts the first transition of the current state whose conditions hold.
+  void StartDueTransition(int layer);
   void Warn(int id, std::string_view name, std::string_view what) const;
 
   AnimatorController* controller_ = nullptr;

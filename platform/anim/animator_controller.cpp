@@ -1,5 +1,6 @@
 #include "platform/anim/animator_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -91,7 +92,7 @@ struct Codec<AnimatorController::ParameterList> {
 template <>
 struct Codec<AnimatorController::LayerList> {
   static AnimatorState LoadState(const Json& s, LoadContext& ctx) {
-    RequireKeys(s, {"name", "length", "loop", "next", "curves"}, "state", ctx);
+    RequireKeys(s, {"name", "length", "loop", "next", "curves", "transitions"}, "state", ctx);
     AnimatorState state;
     LoadRequired(s, "name", state.name, "a state", ctx);
     LoadOptional(s, "length", state.length, ctx);
@@ -109,7 +110,49 @@ struct Codec<AnimatorController::LayerList> {
         state.curves.push_back(std::move(c));
       }
     }
+    if (s.contains("transitions")) {
+      PathScope scope(ctx, "transitions");
+      const Json& list = s.at("transitions");
+      if (!list.is_array()) ctx.Fail("expected an array of transitions");
+      for (size_t i = 0; i < list.size(); ++i) {
+        PathScope entry(ctx, std::to_string(i));
+        state.transitions.push_back(LoadTransition(list[i], ctx));
+      }
+    }
     return state;
+  }
+
+  static AnimatorTransition LoadTransition(const Json& t, LoadContext& ctx) {
+    RequireKeys(t, {"to", "duration", "when"}, "transition", ctx);
+    AnimatorTransition transition;
+    LoadRequired(t, "to", transition.to, "a transition", ctx);
+    LoadOptional(t, "duration", transition.duration, ctx);
+    if (!t.contains("when") || !t.at("when").is_object() || t.at("when").empty())
+      ctx.Fail(
+          "a transition needs \"when\": {parameter: condition, ...} (\"next\" hands over at the "
+          "end)");
+    PathScope scope(ctx, "when");
+    for (const auto& [parameter, test] : t.at("when").items()) {
+      PathScope entry(ctx, parameter);
+      AnimatorCondition c;
+      c.parameter = parameter;
+      if (test.is_boolean()) {
+        c.test =
+            test.get<bool>() ? AnimatorCondition::Test::IsTrue : AnimatorCondition::Test::IsFalse;
+      } else if (test.is_object() && test.size() == 1 &&
+                 (test.contains("above") || test.contains("below"))) {
+        const bool above = test.contains("above");
+        c.test = above ? AnimatorCondition::Test::Above : AnimatorCondition::Test::Below;
+        PathScope bound(ctx, above ? "above" : "below");
+        c.threshold = LoadFloat(test.begin().value(), ctx);
+      } else {
+        ctx.Fail(
+            "expected true or false for a bool parameter, {\"above\": x} or {\"below\": x} for a "
+            "float");
+      }
+      transition.when.push_back(std::move(c));
+    }
+    return transition;
   }
 
   static void Load(const Json& j, AnimatorController::LayerList& list, LoadContext& ctx) {
@@ -148,6 +191,29 @@ struct Codec<AnimatorController::LayerList> {
           for (const AnimatorCurve& c : s.curves)
             curves[c.parameter] = Codec<FloatCurve>::Dump(c.curve, ctx);
           state["curves"] = curves;
+        }
+        if (!s.transitions.empty()) {
+          Json transitions = Json::array();
+          for (const AnimatorTransition& t : s.transitions) {
+            Json when = Json::object();
+            for (const AnimatorCondition& c : t.when) {
+              switch (c.test) {
+                case AnimatorCondition::Test::IsTrue:
+                case AnimatorCondition::Test::IsFalse:
+                  when[c.parameter] = c.test == AnimatorCondition::Test::IsTrue;
+                  break;
+                case AnimatorCondition::Test::Above:
+                  when[c.parameter] = {{"above", DumpFloat(c.threshold)}};
+                  break;
+                case AnimatorCondition::Test::Below:
+                  when[c.parameter] = {{"below", DumpFloat(c.threshold)}};
+                  break;
+              }
+            }
+            transitions.push_back(
+                {{"to", t.to}, {"duration", DumpFloat(t.duration)}, {"when", when}});
+          }
+          state["transitions"] = transitions;
         }
         states.push_back(std::move(state));
       }
@@ -233,7 +299,40 @@ void AnimatorController::Compile() {
                                       "', which is not a float parameter");
         c.parameterIndex = it->second;
       }
+      for (AnimatorTransition& t : s.transitions) {
+        const std::string from = where + ": state '" + s.name + "'";
+        const auto target = index.find(AnimatorId(t.to));
+        if (target == index.end() || layer.states[static_cast<size_t>(target->second)].name != t.to)
+          throw std::invalid_argument(from + " has a transition to unknown state '" + t.to + "'");
+        if (layer.states[static_cast<size_t>(target->second)].name == s.name)
+          throw std::invalid_argument(from + " has a transition to itself");
+        if (!(t.duration >= 0) || !std::isfinite(t.duration))
+          throw std::invalid_argument(from + ": a transition duration must be 0 or more");
+        if (t.when.empty())
+          throw std::invalid_argument(from + ": a transition needs at least one condition");
+        t.toIndex = target->second;
+        for (AnimatorCondition& c : t.when) {
+          const auto it = parameterIndex.find(AnimatorId(c.parameter));
+          if (it == parameterIndex.end() ||
+              params[static_cast<size_t>(it->second)].name != c.parameter)
+            throw std::invalid_argument(from + " tests unknown parameter '" + c.parameter + "'");
+          const bool wantsBool = c.test == AnimatorCondition::Test::IsTrue ||
+                                 c.test == AnimatorCondition::Test::IsFalse;
+          if (wantsBool !=
+              (params[static_cast<size_t>(it->second)].kind == AnimatorParameterKind::Bool))
+            throw std::invalid_argument(from + " tests '" + c.parameter + "' as a " +
+                                        (wantsBool ? "bool" : "float") +
+                                        " parameter, which it is not");
+          c.parameterIndex = it->second;
+        }
+      }
     }
+    layer.drivenParameters.clear();
+    for (const AnimatorState& s : layer.states)
+      for (const AnimatorCurve& c : s.curves)
+        if (std::find(layer.drivenParameters.begin(), layer.drivenParameters.end(),
+                      c.parameterIndex) == layer.drivenParameters.end())
+          layer.drivenParameters.push_back(c.parameterIndex);
     layer.defaultIndex = layer.states.empty() ? -1 : 0;
     if (!layer.defaultState.empty()) {
       const auto it = index.find(AnimatorId(layer.defaultState));
@@ -270,12 +369,20 @@ void AnimatorController::AddFloat(std::string name, float defaultValue) {
 
 void AnimatorController::AddBool(std::string name, bool defaultValue) {
   EditChecked([&] {
-    parameters_.items.push_back({std::move(name), AnimatorParameterKind::Bool, 0, defaultValue, 0});
+    AnimatorParameter p;
+    p.name = std::move(name);
+    p.kind = AnimatorParameterKind::Bool;
+    p.defaultBool = defaultValue;
+    parameters_.items.push_back(std::move(p));
   });
 }
 
 int AnimatorController::AddLayer(std::string name) {
-  EditChecked([&] { layers_.items.push_back({std::move(name), "", {}, -1}); });
+  EditChecked([&] {
+    AnimatorLayer layer;
+    layer.name = std::move(name);
+    layers_.items.push_back(std::move(layer));
+  });
   return static_cast<int>(layers_.items.size()) - 1;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The data an Animator plays: float and bool parameters with their defaults, and layers of
 // named states with a length in seconds. A state may loop, may hand over to a `next` state
-// when it ends, and may carry curves that drive float parameters while it plays.
+// when it ends, may carry curves that drive float parameters while it plays, and may
+// cross-fade by itself to another state when conditions on parameters hold.
 // docs/CONTENT.md describes the JSON form.
 //
 // Parameters and states are addressed by identifiers: AnimatorId(name), the 32-bit FNV-1a
@@ -47,21 +48,40 @@ struct AnimatorCurve {
   int parameterIndex = -1;  // filled by the controller
 };
 
+// One test on a parameter: a bool is true or false, a float above or below a threshold.
+struct AnimatorCondition {
+  enum class Test { IsTrue, IsFalse, Above, Below };
+  std::string parameter;
+  Test test = Test::IsTrue;
+  float threshold = 0;
+  int parameterIndex = -1;  // filled by the controller
+};
+
+// A cross-fade the animator starts by itself once every condition holds.
+struct AnimatorTransition {
+  std::string to;
+  float duration = 0;  // normalised, a share of the source state's length
+  std::vector<AnimatorCondition> when;
+  int toIndex = -1;  // filled by the controller
+};
+
 struct AnimatorState {
   std::string name;
   float length = 1;   // seconds; normalised time 1 is the end of one pass
   bool loop = false;  // a state that does not loop holds at its end
   std::string next;   // state of the same layer that takes over when this one ends
   std::vector<AnimatorCurve> curves;
-  int id = 0;          // filled by the controller
-  int nextIndex = -1;  // filled by the controller
+  std::vector<AnimatorTransition> transitions;  // checked in order while no cross-fade runs
+  int id = 0;                                   // filled by the controller
+  int nextIndex = -1;                           // filled by the controller
 };
 
 struct AnimatorLayer {
   std::string name;
   std::string defaultState;  // empty: the first state
   std::vector<AnimatorState> states;
-  int defaultIndex = -1;  // filled by the controller; -1 for a layer without states
+  int defaultIndex = -1;              // filled by the controller; -1 for a layer without states
+  std::vector<int> drivenParameters;  // filled by the controller: indices any state's curve drives
 };
 
 class AnimatorController final : public Asset {

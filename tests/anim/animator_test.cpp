@@ -31,13 +31,17 @@ constexpr const char* kController = R"({
   "parameters": [
     {"name": "MoveX", "float": 0.5},
     {"name": "Weight", "float": 0.25},
-    {"name": "InAir", "bool": true}
+    {"name": "InAir", "bool": true},
+    {"name": "Go", "bool": false},
+    {"name": "Power", "float": 0}
   ],
   "layers": [
     {"name": "Base", "defaultState": "Idle", "states": [
       {"name": "Fire", "length": 0.5, "next": "Idle"},
-      {"name": "Idle", "length": 2, "loop": true},
-      {"name": "Slide", "length": 1, "curves": {"Weight": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}}}
+      {"name": "Idle", "length": 2, "loop": true, "transitions": [
+        {"to": "Slide", "duration": 0.25, "when": {"Go": true, "Power": {"above": 1}}}]},
+      {"name": "Slide", "length": 1, "curves": {"Weight": {"keys": [[0, 0, 1, 1], [1, 1, 1, 1]]}},
+       "transitions": [{"to": "Idle", "when": {"Power": {"below": 0}}}]}
     ]},
     {"name": "Upper", "states": [
       {"name": "Aim", "length": 1, "loop": true},
@@ -154,6 +158,24 @@ TEST_F(AnimatorTest, CrossFadeLastsAShareOfTheSourceStateAndBlendsDrivenParamete
   EXPECT_FALSE(animator->IsInTransition(0));
   EXPECT_EQ(animator->CurrentState(0), AnimatorId("Idle"));
   EXPECT_FLOAT_EQ(animator->NormalizedTime(0), 0.5f);
+}
+
+TEST_F(AnimatorTest, TransitionsStartThemselvesOnceEveryConditionHolds) {
+  animator->SetBool("Go", true);
+  animator->SetFloat("Power", 0.5f);  // not above 1 yet
+  animator->Update(0.1f);
+  EXPECT_FALSE(animator->IsInTransition(0));
+  animator->SetFloat("Power", 2);
+  animator->Update(0.25f);  // the fade starts before the frame's time is spent: 0.25 of 0.5 s
+  EXPECT_EQ(animator->NextState(0), AnimatorId("Slide"));
+  EXPECT_FLOAT_EQ(animator->TransitionWeight(0), 0.5f);
+  animator->SetBool("Go", false);  // a started fade runs to its end
+  animator->Update(0.25f);
+  EXPECT_EQ(animator->CurrentState(0), AnimatorId("Slide"));
+  animator->SetFloat("Power", -1);  // duration 0: at once
+  animator->Update(0.1f);
+  EXPECT_EQ(animator->CurrentState(0), AnimatorId("Idle"));
+  EXPECT_FLOAT_EQ(animator->NormalizedTime(0), 0.05f);
 }
 
 TEST_F(AnimatorTest, ACrossFadeInterruptedContinuesFromItsDestination) {
@@ -290,6 +312,22 @@ TEST(AnimatorControllerContent, BadControllersNameTheFileAndTheReason) {
       {R"("layers": [{"name": "L", "states": [{"name": "S", "speed": 2}]}])",
        "unknown state field 'speed'"},
       {R"("layer": [])", "no field 'layer'"},
+      {R"("layers": [{"name": "L", "states": [{"name": "S", "transitions": [{"to": "T", "when": {}}]}]}])",
+       "a transition needs \"when\""},
+      {R"("parameters": [{"name": "B", "bool": false}],
+          "layers": [{"name": "L", "states": [{"name": "S", "transitions": [{"to": "T", "when": {"B": true}}]}]}])",
+       "state 'S' has a transition to unknown state 'T'"},
+      {R"("parameters": [{"name": "F", "float": 0}],
+          "layers": [{"name": "L", "states": [{"name": "S"}, {"name": "T", "transitions": [
+            {"to": "S", "when": {"F": true}}]}]}])",
+       "tests 'F' as a bool parameter, which it is not"},
+      {R"("parameters": [{"name": "B", "bool": false}],
+          "layers": [{"name": "L", "states": [{"name": "S", "transitions": [{"to": "S", "when": {"B": true}}]}]}])",
+       "has a transition to itself"},
+      {R"("parameters": [{"name": "F", "float": 0}],
+          "layers": [{"name": "L", "states": [{"name": "S"}, {"name": "T", "transitions": [
+            {"to": "S", "when": {"F": {"over": 1}}}]}]}])",
+       "{\"above\": x} or {\"below\": x}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/input_property_table.h"
 #include "tests/anim/anim_test_support.h"
@@ -53,6 +54,28 @@ TEST(ShippedAnimContent, CharacterControllerAndInputsHaveTheNamesTheGameUses) {
     ASSERT_GE(index, 0) << name;
     EXPECT_EQ(inputs->properties()[static_cast<size_t>(index)].kind, kind) << name;
   }
+}
+
+TEST(ShippedAnimContent, CharacterControllerDrivesTheWeightsTheCharacterReads) {
+  const char* dir = std::getenv("FPS_CONTENT_DIR");
+  ASSERT_NE(dir, nullptr);
+  anim_test::AnimWorld world(dir);
+  auto* animator = world.engine.CreateObject("Player").AddComponent<engine::Animator>();
+  animator->SetController(world.library->GetAsset<engine::AnimatorController>("CharacterAnimator"));
+
+  animator->SetBool("Proning", true);
+  world.engine.RunSeconds(0.5);
+  EXPECT_FLOAT_EQ(animator->GetFloat("ProneWeight"), 1);
+  animator->SetBool("Proning", false);
+  world.engine.RunSeconds(0.5);
+  EXPECT_FLOAT_EQ(animator->GetFloat("ProneWeight"), 0);
+
+  animator->CrossFade("Sliding", 0.2f);
+  world.engine.RunSeconds(0.5);
+  EXPECT_FLOAT_EQ(animator->GetFloat("FullBodyWeight"), 1);
+  world.engine.RunSeconds(1);  // the slide hands back to locomotion
+  EXPECT_EQ(animator->CurrentState(0), engine::AnimatorId("Locomotion"));
+  EXPECT_FLOAT_EQ(animator->GetFloat("FullBodyWeight"), 0);
 }
 
 }  // namespace
