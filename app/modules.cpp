@@ -1,9 +1,8 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
-#include "enemies/auto_destruct_source.h"
-#include "enemies/object_pool.h"
-#include "game/game_data.h"
+#include "enemies/enemies_module.h"
+#include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/core/camera.h"
 
@@ -13,10 +12,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
-  game::FPSGameData::Register(registry);
-  enemies::InintManager::Register(registry);
-  enemies::InintEmenyManager::Register(registry);
-  enemies::AutoDestructSource::Register(registry);
+  game::RegisterTypes(registry);
+  enemies::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
