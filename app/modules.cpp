@@ -2,9 +2,9 @@
 
 #include "app/demo_components.h"
 #include "app/input_demo.h"
-#include "enemies/auto_destruct_source.h"
-#include "enemies/object_pool.h"
-#include "game/game_data.h"
+#include "enemies/enemies_module.h"
+#include "game/game_module.h"
+#include "platform/anim/anim_module.h"
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
 #include "platform/ui/ui_module.h"
@@ -13,11 +13,10 @@ namespace app {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
+  engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
-  game::FPSGameData::Register(registry);
-  enemies::InintManager::Register(registry);
-  enemies::InintEmenyManager::Register(registry);
-  enemies::AutoDestructSource::Register(registry);
+  game::RegisterTypes(registry);
+  enemies::RegisterTypes(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
@@ -25,6 +24,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
   (void)options;
+  engine::InstallAnimation(engine);
   // Input before the user interface: the UI routes the pointer events input applies.
   input::InstallInput(engine);
   ui::InstallUi(engine);
