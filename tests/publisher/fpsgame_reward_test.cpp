@@ -98,4 +98,18 @@ TEST_F(FpsgameRewardTest, WithNoHostTheRequestIsLoggedAndFails) {
       << Log();
 }
 
+#ifdef FPS_JVM_TESTS
+TEST_F(FpsgameRewardTest, TheJvmHostTakesTheSameRoundTrip) {
+  const std::string script =
+      std::string(kRequest) +
+      R"({"at":1,"host":{"object":"QV_RewardManager","method":"RewardCallBack","value":""}})"
+      "\n" +
+      kQuit;
+  ASSERT_EQ(Run(script, "--host jvm"), 0) << ReadFile(dir_ / "stdout.txt");
+  ASSERT_EQ(HostLog().size(), 1u);
+  EXPECT_EQ(Log().find("接口："), std::string::npos) << "the stand-in activity declares ShowVideo";
+  EXPECT_NE(Log().find("激励视频奖励：RewardProbe 第1次"), std::string::npos) << Log();
+}
+#endif
+
 }  // namespace
