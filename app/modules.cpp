@@ -4,7 +4,10 @@
 #include "enemies/auto_destruct_source.h"
 #include "enemies/object_pool.h"
 #include "game/game_data.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen_capture.h"
 
 namespace app {
 
@@ -15,11 +18,15 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   enemies::InintManager::Register(registry);
   enemies::InintEmenyManager::Register(registry);
   enemies::AutoDestructSource::Register(registry);
+  render::RegisterRenderTypes(registry);
+  audio::RegisterAudioTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
-  (void)engine;
-  (void)options;
+  render::InstallRenderData(engine);
+  for (const auto& [at, file] : options.screenshots)
+    render::ScreenCapture::Of(engine)->CaptureAt(at, file);
+  audio::InstallAudio(engine);
 }
 
 }  // namespace app
