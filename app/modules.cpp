@@ -6,8 +6,10 @@
 #include "game/game_data.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/input/input_module.h"
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
+#include "platform/ui/ui_module.h"
 
 namespace app {
 
@@ -18,14 +20,18 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   enemies::InintManager::Register(registry);
   enemies::InintEmenyManager::Register(registry);
   enemies::AutoDestructSource::Register(registry);
+  input::RegisterInputTypes(registry);
+  ui::RegisterUiTypes(registry);
   render::RegisterRenderTypes(registry);
   audio::RegisterAudioTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
+  // Input before the user interface: the UI routes the pointer events input applies.
+  input::InstallInput(engine);
+  ui::InstallUi(engine);
   render::InstallRenderData(engine);
-  for (const auto& [at, file] : options.screenshots)
-    render::ScreenCapture::Of(engine)->CaptureAt(at, file);
+  for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
   audio::InstallAudio(engine);
 }
 
