@@ -1,9 +1,10 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
-#include "enemies/auto_destruct_source.h"
-#include "enemies/object_pool.h"
-#include "game/game_data.h"
+#include "app/input_demo.h"
+#include "enemies/enemies_module.h"
+#include "game/game_module.h"
+#include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
@@ -15,18 +16,19 @@ namespace app {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
+  engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
-  game::FPSGameData::Register(registry);
-  enemies::InintManager::Register(registry);
-  enemies::InintEmenyManager::Register(registry);
-  enemies::AutoDestructSource::Register(registry);
+  game::RegisterTypes(registry);
+  enemies::RegisterTypes(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
+  DemoInputLogger::Register(registry);
   render::RegisterRenderTypes(registry);
   audio::RegisterAudioTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
+  engine::InstallAnimation(engine);
   // Input before the user interface: the UI routes the pointer events input applies.
   input::InstallInput(engine);
   ui::InstallUi(engine);

@@ -8,9 +8,10 @@ ControlPath ControlPath::Parse(std::string_view text) {
   ControlPath c;
   c.path = std::string(text);
   const size_t close = text.find('>');
-  if (text.empty() || text[0] != '<' || close == std::string_view::npos || close + 1 >= text.size() ||
-      text[close + 1] != '/' || close == 1 || close + 2 >= text.size())
-    throw std::invalid_argument("a control path looks like \"<Device>/control\", got \"" + c.path + "\"");
+  if (text.empty() || text[0] != '<' || close == std::string_view::npos ||
+      close + 1 >= text.size() || text[close + 1] != '/' || close == 1 || close + 2 >= text.size())
+    throw std::invalid_argument("a control path looks like \"<Device>/control\", got \"" + c.path +
+                                "\"");
   const std::string_view device = text.substr(1, close - 1);
   const std::string_view control = text.substr(close + 2);
   if (device == "Keyboard") {
@@ -26,8 +27,10 @@ ControlPath ControlPath::Parse(std::string_view text) {
       c.device = Device::MouseDelta;
       c.axis = control == "delta" ? -1 : control == "delta/x" ? 0 : 1;
     } else {
-      throw std::invalid_argument("the mouse has leftButton, rightButton, middleButton, delta, delta/x and delta/y, not \"" +
-                                  std::string(control) + "\"");
+      throw std::invalid_argument(
+          "the mouse has leftButton, rightButton, middleButton, delta, delta/x and delta/y, not "
+          "\"" +
+          std::string(control) + "\"");
     }
   } else {
     // Any other device is virtual: on-screen controls write it by this very path.
@@ -78,7 +81,8 @@ void Codec<input::ActionBinding>::Load(const Json& j, input::ActionBinding& b, L
   if (composite) {
     if (!j.at("composite").is_string()) ctx.Fail("\"composite\" is \"1D\" or \"2D\"");
     kind = j.at("composite").get<std::string>();
-    if (kind != "1D" && kind != "2D") ctx.Fail("\"composite\" is \"1D\" or \"2D\", got \"" + kind + "\"");
+    if (kind != "1D" && kind != "2D")
+      ctx.Fail("\"composite\" is \"1D\" or \"2D\", got \"" + kind + "\"");
     b.form = kind == "1D" ? Form::Composite1D : Form::Composite2D;
   }
   for (const auto& [key, value] : j.items()) {
@@ -91,7 +95,10 @@ void Codec<input::ActionBinding>::Load(const Json& j, input::ActionBinding& b, L
     } else if (kind == "1D" && (key == "negative" || key == "positive")) {
       (key == "negative" ? b.negative : b.positive) = LoadPath(value, ctx);
     } else if (kind == "2D" && (key == "up" || key == "down" || key == "left" || key == "right")) {
-      (key == "up" ? b.up : key == "down" ? b.down : key == "left" ? b.left : b.right) = LoadPath(value, ctx);
+      (key == "up"     ? b.up
+       : key == "down" ? b.down
+       : key == "left" ? b.left
+                       : b.right) = LoadPath(value, ctx);
     } else {
       ctx.Fail("unknown binding key '" + key + "'");
     }
@@ -106,7 +113,9 @@ Json Codec<input::ActionBinding>::Dump(const input::ActionBinding& b, DumpContex
     if (!p.empty()) out[key] = p.path;
   };
   switch (b.form) {
-    case Form::Single: put("path", b.path); break;
+    case Form::Single:
+      put("path", b.path);
+      break;
     case Form::Composite1D:
       out["composite"] = "1D";
       put("negative", b.negative);
@@ -124,7 +133,8 @@ Json Codec<input::ActionBinding>::Dump(const input::ActionBinding& b, DumpContex
   return out;
 }
 
-void Codec<input::ActionDefinition>::Load(const Json& j, input::ActionDefinition& a, LoadContext& ctx) {
+void Codec<input::ActionDefinition>::Load(const Json& j, input::ActionDefinition& a,
+                                          LoadContext& ctx) {
   if (!j.is_object()) ctx.Fail("an action is an object with \"name\", \"kind\" and \"bindings\"");
   for (const auto& [key, value] : j.items()) {
     PathScope scope(ctx, key);

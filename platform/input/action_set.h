@@ -8,7 +8,8 @@
 //         "left": "<Keyboard>/a", "right": "<Keyboard>/d"},
 //        "<Gamepad>/leftStick"]},
 //     {"name": "Look", "kind": "Vector2", "bindings": [{"path": "<Mouse>/delta", "scale": 0.1}]},
-//     {"name": "Fire", "kind": "Button", "bindings": ["<Mouse>/leftButton", "<Gamepad>/rightTrigger"]}]}
+//     {"name": "Fire", "kind": "Button", "bindings": ["<Mouse>/leftButton",
+//     "<Gamepad>/rightTrigger"]}]}
 //
 // docs/CONTENT.md lists every control path.
 
@@ -27,10 +28,10 @@ namespace input {
 struct ControlPath {
   enum class Device { None, Keyboard, MouseButton, MouseDelta, Virtual };
   Device device = Device::None;
-  Key key = Key::None;                  // Keyboard
+  Key key = Key::None;                     // Keyboard
   MouseButton button = MouseButton::Left;  // MouseButton
-  int axis = -1;                        // MouseDelta: -1 both, 0 x, 1 y
-  std::string path;                     // as written; the key of a virtual control
+  int axis = -1;                           // MouseDelta: -1 both, 0 x, 1 y
+  std::string path;                        // as written; the key of a virtual control
 
   // Throws std::invalid_argument with the reason for a malformed path.
   static ControlPath Parse(std::string_view text);
@@ -40,10 +41,10 @@ struct ControlPath {
 struct ActionBinding {
   enum class Form { Single, Composite1D, Composite2D };
   Form form = Form::Single;
-  ControlPath path;                    // Single
-  ControlPath negative, positive;      // Composite1D
-  ControlPath up, down, left, right;   // Composite2D (each may be empty)
-  float scale = 1;                     // multiplies what the binding reads
+  ControlPath path;                   // Single
+  ControlPath negative, positive;     // Composite1D
+  ControlPath up, down, left, right;  // Composite2D (each may be empty)
+  float scale = 1;                    // multiplies what the binding reads
 };
 
 struct ActionDefinition {

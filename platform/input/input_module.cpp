@@ -17,7 +17,8 @@ engine::Vec2 RequirePoint(const engine::Json& v, const char* what) {
 }
 
 const engine::Json& Require(const engine::Json& line, const char* key) {
-  if (!line.contains(key)) throw engine::ScriptError(std::string("the command needs \"") + key + "\"");
+  if (!line.contains(key))
+    throw engine::ScriptError(std::string("the command needs \"") + key + "\"");
   return line.at(key);
 }
 
@@ -33,14 +34,16 @@ void AddCommands(engine::Automation& automation, InputSystem& input) {
       throw engine::ScriptError("an action line has either \"pressed\" or \"value\"");
     InputValue value;
     if (pressed) {
-      if (!line.at("pressed").is_boolean()) throw engine::ScriptError("\"pressed\" is true or false");
+      if (!line.at("pressed").is_boolean())
+        throw engine::ScriptError("\"pressed\" is true or false");
       value = InputValue::Button(line.at("pressed").get<bool>());
     } else if (line.at("value").is_number()) {
       value = InputValue::Float(line.at("value").get<float>());
     } else {
       value = InputValue::Vector2(RequirePoint(line.at("value"), "\"value\""));
     }
-    input.SetScriptedAction(name.get<std::string>(), value.magnitude() == 0 ? std::nullopt : std::optional(value));
+    input.SetScriptedAction(name.get<std::string>(),
+                            value.magnitude() == 0 ? std::nullopt : std::optional(value));
   });
   // {"key": KEY, "down": BOOL}
   automation.AddLineCommand("key", {"down"}, [&input](const engine::Json& line) {
@@ -53,7 +56,8 @@ void AddCommands(engine::Automation& automation, InputSystem& input) {
     input.OnKey(*key, down.get<bool>());
   });
   // {"touch": [X, Y]}: a tap, down in one frame and up in the next.
-  automation.AddCommand("touch", [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
+  automation.AddCommand(
+      "touch", [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
 }
 
 }  // namespace
@@ -66,7 +70,8 @@ void RegisterInputTypes(engine::TypeRegistry& registry) {
 
 void InstallInput(engine::Engine& engine) {
   InputSystem& input = InputSystem::Install(engine);
-  if (engine::Automation* automation = engine::Automation::Of(engine)) AddCommands(*automation, input);
+  if (engine::Automation* automation = engine::Automation::Of(engine))
+    AddCommands(*automation, input);
 }
 
 }  // namespace input

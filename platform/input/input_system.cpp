@@ -11,14 +11,20 @@ size_t KeyIndex(Key key) {
   const int i = static_cast<int>(key);
   return i > 0 && i < kKeyCount ? static_cast<size_t>(i) : 0;
 }
-size_t ButtonIndex(MouseButton b) { return static_cast<size_t>(b); }
+size_t ButtonIndex(MouseButton b) {
+  return static_cast<size_t>(b);
+}
 
 PointerPhase PointerPhaseOf(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return PointerPhase::Down;
-    case TouchPhase::Ended: return PointerPhase::Up;
-    case TouchPhase::Canceled: return PointerPhase::Cancel;
-    default: return PointerPhase::Move;
+    case TouchPhase::Began:
+      return PointerPhase::Down;
+    case TouchPhase::Ended:
+      return PointerPhase::Up;
+    case TouchPhase::Canceled:
+      return PointerPhase::Cancel;
+    default:
+      return PointerPhase::Move;
   }
 }
 }  // namespace
@@ -30,11 +36,15 @@ InputSystem& InputSystem::Install(engine::Engine& engine) {
   return engine.AddService(std::make_unique<InputSystem>(engine));
 }
 
-void InputSystem::OnKey(Key key, bool down) { queue_.emplace_back(KeyEvent{key, down}); }
+void InputSystem::OnKey(Key key, bool down) {
+  queue_.emplace_back(KeyEvent{key, down});
+}
 void InputSystem::OnMouseMove(engine::Vec2 position, engine::Vec2 delta) {
   queue_.emplace_back(MouseMoveEvent{position, delta});
 }
-void InputSystem::OnMouseButton(MouseButton button, bool down) { queue_.emplace_back(MouseButtonEvent{button, down}); }
+void InputSystem::OnMouseButton(MouseButton button, bool down) {
+  queue_.emplace_back(MouseButtonEvent{button, down});
+}
 void InputSystem::OnTouch(int fingerId, TouchPhase phase, engine::Vec2 position) {
   queue_.emplace_back(TouchEvent{fingerId, phase, position});
 }
@@ -55,19 +65,32 @@ void InputSystem::Tap(engine::Vec2 position) {
       });
     };
     return in(queue_) || in(nextFrame_) ||
-           std::any_of(touches_.begin(), touches_.end(), [candidate](const Touch& t) { return t.fingerId == candidate; });
+           std::any_of(touches_.begin(), touches_.end(),
+                       [candidate](const Touch& t) { return t.fingerId == candidate; });
   };
   while (used(id)) ++id;
   OnTouch(id, TouchPhase::Began, position);
   OnTouch(id, TouchPhase::Ended, position);
 }
 
-bool InputSystem::GetKey(Key key) const { return KeyIndex(key) != 0 && held_[KeyIndex(key)]; }
-bool InputSystem::GetKeyDown(Key key) const { return KeyIndex(key) != 0 && down_[KeyIndex(key)]; }
-bool InputSystem::GetKeyUp(Key key) const { return KeyIndex(key) != 0 && up_[KeyIndex(key)]; }
-bool InputSystem::GetMouseButton(MouseButton b) const { return mouseHeld_[ButtonIndex(b)]; }
-bool InputSystem::GetMouseButtonDown(MouseButton b) const { return mouseDown_[ButtonIndex(b)]; }
-bool InputSystem::GetMouseButtonUp(MouseButton b) const { return mouseUp_[ButtonIndex(b)]; }
+bool InputSystem::GetKey(Key key) const {
+  return KeyIndex(key) != 0 && held_[KeyIndex(key)];
+}
+bool InputSystem::GetKeyDown(Key key) const {
+  return KeyIndex(key) != 0 && down_[KeyIndex(key)];
+}
+bool InputSystem::GetKeyUp(Key key) const {
+  return KeyIndex(key) != 0 && up_[KeyIndex(key)];
+}
+bool InputSystem::GetMouseButton(MouseButton b) const {
+  return mouseHeld_[ButtonIndex(b)];
+}
+bool InputSystem::GetMouseButtonDown(MouseButton b) const {
+  return mouseDown_[ButtonIndex(b)];
+}
+bool InputSystem::GetMouseButtonUp(MouseButton b) const {
+  return mouseUp_[ButtonIndex(b)];
+}
 
 void InputSystem::WriteControl(std::string_view path, engine::Vec2 value) {
   auto it = controls_.find(path);
@@ -110,7 +133,10 @@ void InputSystem::StartFrame() {
   mouseDown_.fill(false);
   mouseUp_.fill(false);
   mouseDelta_ = engine::Vec2(0);
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  pointersDownThisFrame_.clear();
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = engine::Vec2(0);
@@ -121,7 +147,8 @@ void InputSystem::BeginFrame() {
   StartFrame();
   std::vector<Event> events = std::move(nextFrame_);
   nextFrame_.clear();
-  events.insert(events.end(), std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+  events.insert(events.end(), std::make_move_iterator(queue_.begin()),
+                std::make_move_iterator(queue_.end()));
   queue_.clear();
   for (const Event& e : events) std::visit([this](const auto& ev) { Apply(ev); }, e);
   EvaluatePlayers();
@@ -150,12 +177,13 @@ void InputSystem::Apply(const MouseButtonEvent& e) {
   mouseHeld_[i] = e.down;
   // The user interface takes the primary button only.
   if (e.button == MouseButton::Left)
-    pointerEvents.Raise(
-        PointerInput{kMousePointerId, e.down ? PointerPhase::Down : PointerPhase::Up, mousePosition_, {0, 0}});
+    pointerEvents.Raise(PointerInput{
+        kMousePointerId, e.down ? PointerPhase::Down : PointerPhase::Up, mousePosition_, {0, 0}});
 }
 
 void InputSystem::Apply(const TouchEvent& e) {
-  auto it = std::find_if(touches_.begin(), touches_.end(), [&e](const Touch& t) { return t.fingerId == e.fingerId; });
+  auto it = std::find_if(touches_.begin(), touches_.end(),
+                         [&e](const Touch& t) { return t.fingerId == e.fingerId; });
   switch (e.phase) {
     case TouchPhase::Began:
       if (it != touches_.end()) touches_.erase(it);  // a lost end: start afresh
@@ -163,11 +191,14 @@ void InputSystem::Apply(const TouchEvent& e) {
       break;
     case TouchPhase::Moved:
     case TouchPhase::Stationary:
-      if (it == touches_.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return;
+      if (it == touches_.end() || it->phase == TouchPhase::Ended ||
+          it->phase == TouchPhase::Canceled)
+        return;
       it->deltaPosition += e.position - it->position;
       it->position = e.position;
       if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-      pointerEvents.Raise(PointerInput{e.fingerId, PointerPhase::Move, e.position, it->deltaPosition});
+      pointerEvents.Raise(
+          PointerInput{e.fingerId, PointerPhase::Move, e.position, it->deltaPosition});
       return;
     case TouchPhase::Ended:
     case TouchPhase::Canceled:
@@ -185,7 +216,16 @@ void InputSystem::Apply(const TouchEvent& e) {
   pointerEvents.Raise(PointerInput{e.fingerId, PointerPhaseOf(e.phase), e.position, {0, 0}});
 }
 
-void InputSystem::Apply(const PointerInput& e) { pointerEvents.Raise(e); }
+void InputSystem::Apply(const PointerInput& e) {
+  auto& down = pointersDownThisFrame_;
+  const bool wentDownNow = std::find(down.begin(), down.end(), e.pointerId) != down.end();
+  if (e.phase == PointerPhase::Down && !wentDownNow) down.push_back(e.pointerId);
+  if ((e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) && wentDownNow) {
+    nextFrame_.emplace_back(e);
+    return;
+  }
+  pointerEvents.Raise(e);
+}
 
 void InputSystem::EvaluatePlayers() {
   const std::vector<engine::Ref<PlayerInput>> players = players_;

@@ -67,7 +67,9 @@ class InputSystem final : public engine::EngineSystem {
   void OnMouseButton(MouseButton button, bool down);  // at the current mouse position
   // A finger: Began, Moved, Ended or Canceled (Stationary is worked out here).
   void OnTouch(int fingerId, TouchPhase phase, engine::Vec2 position);
-  // A pointer only the user interface sees (scripted clicks and drags).
+  // A pointer only the user interface sees (scripted clicks and drags). Like a finger,
+  // it is down for at least one frame: a release in the frame it went down waits for
+  // the next one, so on-screen controls see the press.
   void OnPointer(int pointerId, PointerPhase phase, engine::Vec2 position);
   // A tap: the finger goes down at the next BeginFrame and up at the one after.
   void Tap(engine::Vec2 position);
@@ -108,10 +110,22 @@ class InputSystem final : public engine::EngineSystem {
   void Unregister(PlayerInput& player);
 
  private:
-  struct KeyEvent { Key key; bool down; };
-  struct MouseMoveEvent { engine::Vec2 position, delta; };
-  struct MouseButtonEvent { MouseButton button; bool down; };
-  struct TouchEvent { int fingerId; TouchPhase phase; engine::Vec2 position; };
+  struct KeyEvent {
+    Key key;
+    bool down;
+  };
+  struct MouseMoveEvent {
+    engine::Vec2 position, delta;
+  };
+  struct MouseButtonEvent {
+    MouseButton button;
+    bool down;
+  };
+  struct TouchEvent {
+    int fingerId;
+    TouchPhase phase;
+    engine::Vec2 position;
+  };
   using Event = std::variant<KeyEvent, MouseMoveEvent, MouseButtonEvent, TouchEvent, PointerInput>;
 
   void Apply(const KeyEvent& e);
@@ -129,6 +143,7 @@ class InputSystem final : public engine::EngineSystem {
   std::array<bool, kMouseButtonCount> mouseHeld_{}, mouseDown_{}, mouseUp_{};
   engine::Vec2 mousePosition_{0}, mouseDelta_{0};
   std::vector<Touch> touches_;
+  std::vector<int> pointersDownThisFrame_;
   std::map<std::string, engine::Vec2, std::less<>> controls_;
   std::map<std::string, InputValue, std::less<>> scripted_;
   std::vector<engine::Ref<PlayerInput>> players_;

@@ -23,7 +23,9 @@ class InputValue {
   // Float and button values as a float; a 2D value gives its length.
   float AsFloat() const;
   // Floats and buttons come as (value, 0).
-  engine::Vec2 AsVector2() const { return kind_ == ValueKind::Vector2 ? value_ : engine::Vec2(value_.x, 0); }
+  engine::Vec2 AsVector2() const {
+    return kind_ == ValueKind::Vector2 ? value_ : engine::Vec2(value_.x, 0);
+  }
   // The actuation (absolute value or length) has reached kPressPoint.
   bool isPressed() const;
   float magnitude() const;

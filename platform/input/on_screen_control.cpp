@@ -10,6 +10,8 @@ void OnScreenControl::SendValueToControl(engine::Vec2 value) {
   if (InputSystem* s = InputSystem::Of(engine())) s->WriteControl(path, value);
 }
 
-void OnScreenControl::OnDisabled() { SendDefaultValueToControl(); }
+void OnScreenControl::OnDisabled() {
+  SendDefaultValueToControl();
+}
 
 }  // namespace input

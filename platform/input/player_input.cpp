@@ -9,19 +9,25 @@ namespace input {
 
 namespace {
 
-InputValue Resting(ValueKind kind) { return {kind, {0, 0}}; }
+InputValue Resting(ValueKind kind) {
+  return {kind, {0, 0}};
+}
 
 engine::Vec2 ReadPath(const ControlPath& c, const InputSystem& s) {
   using Device = ControlPath::Device;
   switch (c.device) {
-    case Device::None: return {0, 0};
-    case Device::Keyboard: return {s.GetKey(c.key) ? 1.0f : 0.0f, 0};
-    case Device::MouseButton: return {s.GetMouseButton(c.button) ? 1.0f : 0.0f, 0};
+    case Device::None:
+      return {0, 0};
+    case Device::Keyboard:
+      return {s.GetKey(c.key) ? 1.0f : 0.0f, 0};
+    case Device::MouseButton:
+      return {s.GetMouseButton(c.button) ? 1.0f : 0.0f, 0};
     case Device::MouseDelta: {
       const engine::Vec2 d = s.mouseDelta();
       return c.axis < 0 ? d : engine::Vec2(c.axis == 0 ? d.x : d.y, 0);
     }
-    case Device::Virtual: return s.ReadControl(c.path);
+    case Device::Virtual:
+      return s.ReadControl(c.path);
   }
   return {0, 0};
 }
@@ -30,10 +36,15 @@ engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s) {
   using Form = ActionBinding::Form;
   engine::Vec2 v{0};
   switch (b.form) {
-    case Form::Single: v = ReadPath(b.path, s); break;
-    case Form::Composite1D: v = {ReadPath(b.positive, s).x - ReadPath(b.negative, s).x, 0}; break;
+    case Form::Single:
+      v = ReadPath(b.path, s);
+      break;
+    case Form::Composite1D:
+      v = {ReadPath(b.positive, s).x - ReadPath(b.negative, s).x, 0};
+      break;
     case Form::Composite2D:
-      v = {ReadPath(b.right, s).x - ReadPath(b.left, s).x, ReadPath(b.up, s).x - ReadPath(b.down, s).x};
+      v = {ReadPath(b.right, s).x - ReadPath(b.left, s).x,
+           ReadPath(b.up, s).x - ReadPath(b.down, s).x};
       // Diagonals are as long as straight moves.
       if (glm::length(v) > 1) v = glm::normalize(v);
       break;
@@ -45,9 +56,12 @@ engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s) {
 // floats the first component.
 InputValue AsKind(engine::Vec2 raw, ValueKind kind) {
   switch (kind) {
-    case ValueKind::Button: return {ValueKind::Button, {raw.y == 0 ? std::abs(raw.x) : glm::length(raw), 0}};
-    case ValueKind::Float: return InputValue::Float(raw.x);
-    case ValueKind::Vector2: return InputValue::Vector2(raw);
+    case ValueKind::Button:
+      return {ValueKind::Button, {raw.y == 0 ? std::abs(raw.x) : glm::length(raw), 0}};
+    case ValueKind::Float:
+      return InputValue::Float(raw.x);
+    case ValueKind::Vector2:
+      return InputValue::Vector2(raw);
   }
   return {};
 }
@@ -71,8 +85,10 @@ void PlayerInput::BuildActions() {
   builtFrom_ = actions;
   if (!actions) return;
   for (const ActionDefinition& d : actions->actions) {
-    if (std::any_of(actionList_.begin(), actionList_.end(), [&d](const auto& a) { return a->name() == d.name; })) {
-      LogLine("input: action '" + d.name + "' is defined twice in " + actions->assetName() + "; the first one counts");
+    if (std::any_of(actionList_.begin(), actionList_.end(),
+                    [&d](const auto& a) { return a->name() == d.name; })) {
+      LogLine("input: action '" + d.name + "' is defined twice in " + actions->assetName() +
+              "; the first one counts");
       continue;
     }
     actionList_.push_back(std::make_unique<InputAction>(d));
@@ -114,10 +130,11 @@ InputValue PlayerInput::Read(const InputAction& action, const InputSystem& syste
       bestMagnitude = v.magnitude();
     }
   };
-  for (const ActionBinding& b : action.definition_.bindings) consider(AsKind(ReadBinding(b, system), action.kind()));
+  for (const ActionBinding& b : action.definition_.bindings)
+    consider(AsKind(ReadBinding(b, system), action.kind()));
   if (const InputValue* scripted = system.ScriptedAction(action.name()))
     consider(AsKind(scripted->kind() == ValueKind::Vector2 ? scripted->AsVector2()
-                                                            : engine::Vec2(scripted->AsFloat(), 0),
+                                                           : engine::Vec2(scripted->AsFloat(), 0),
                     action.kind()));
   return best;
 }
@@ -147,7 +164,8 @@ void PlayerInput::Emit(InputAction& action, InputValue value) {
   Deliver(action, phase, value, becamePressed);
 }
 
-void PlayerInput::Deliver(InputAction& action, ActionPhase phase, const InputValue& value, bool becamePressed) {
+void PlayerInput::Deliver(InputAction& action, ActionPhase phase, const InputValue& value,
+                          bool becamePressed) {
   auto stillDelivering = [this] { return releasing_ || isActiveAndEnabled(); };
   const std::string handlerName = "On" + action.name();
   std::vector<engine::Ref<engine::Component>> targets;
@@ -163,8 +181,8 @@ void PlayerInput::Deliver(InputAction& action, ActionPhase phase, const InputVal
     try {
       h->invoke(*receiver, value);
     } catch (const std::exception& e) {
-      LogLine("input handler " + std::string(c->type() ? c->type()->name() : "component") + "." + handlerName +
-              " failed: " + e.what());
+      LogLine("input handler " + std::string(c->type() ? c->type()->name() : "component") + "." +
+              handlerName + " failed: " + e.what());
     }
   }
   if (!stillDelivering()) return;

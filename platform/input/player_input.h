@@ -72,8 +72,12 @@ class InputAction {
   InputValue value() const { return value_; }
   bool isPressed() const { return value_.isPressed(); }
   // Pressed or released by the evaluation of this frame.
-  bool WasPressedThisFrame() const { return pressedFrame_ != 0 && pressedFrame_ == evaluatedFrame_; }
-  bool WasReleasedThisFrame() const { return releasedFrame_ != 0 && releasedFrame_ == evaluatedFrame_; }
+  bool WasPressedThisFrame() const {
+    return pressedFrame_ != 0 && pressedFrame_ == evaluatedFrame_;
+  }
+  bool WasReleasedThisFrame() const {
+    return releasedFrame_ != 0 && releasedFrame_ == evaluatedFrame_;
+  }
 
   // Every event of the action, after the messages of the same event.
   engine::Event<const ActionContext&> callbacks;

@@ -15,7 +15,9 @@ const Canvas* CanvasAbove(const Canvas& c) {
 }
 }  // namespace
 
-bool Canvas::isRootCanvas() const { return CanvasAbove(*this) == nullptr; }
+bool Canvas::isRootCanvas() const {
+  return CanvasAbove(*this) == nullptr;
+}
 
 Canvas* Canvas::rootCanvas() const {
   const Canvas* c = this;
@@ -54,7 +56,8 @@ engine::Vec3 Canvas::ScreenToWorld(engine::Vec2 pixel) const {
   const float d = rootCanvas()->planeDistance;
   const engine::Vec2 screen = screenSize();
   const float unitsPerPixel = 2 * d * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / screen.y;
-  const engine::Vec3 local((pixel.x - screen.x * 0.5f) * unitsPerPixel, (pixel.y - screen.y * 0.5f) * unitsPerPixel, d);
+  const engine::Vec3 local((pixel.x - screen.x * 0.5f) * unitsPerPixel,
+                           (pixel.y - screen.y * 0.5f) * unitsPerPixel, d);
   return cam->transform().position() + cam->transform().rotation() * local;
 }
 
@@ -64,7 +67,8 @@ engine::Vec2 Canvas::WorldToScreen(engine::Vec3 world) const {
   const float d = rootCanvas()->planeDistance;
   const engine::Vec2 screen = screenSize();
   const float unitsPerPixel = 2 * d * std::tan(glm::radians(cam->fieldOfView) * 0.5f) / screen.y;
-  const engine::Vec3 local = glm::inverse(cam->transform().rotation()) * (world - cam->transform().position());
+  const engine::Vec3 local =
+      glm::inverse(cam->transform().rotation()) * (world - cam->transform().position());
   return engine::Vec2(local.x, local.y) / unitsPerPixel + screen * 0.5f;
 }
 
@@ -77,7 +81,8 @@ void Canvas::OnDisabled() {
 }
 
 void Canvas::Register(engine::TypeRegistry& registry) {
-  registry.Enum<RenderMode>("CanvasRenderMode", {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}});
+  registry.Enum<RenderMode>("CanvasRenderMode",
+                            {{"ScreenSpaceOverlay", 0}, {"ScreenSpaceCamera", 1}});
   registry.Component<Canvas>("Canvas")
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("overrideSorting", &Canvas::overrideSorting)
@@ -88,7 +93,8 @@ void Canvas::Register(engine::TypeRegistry& registry) {
 
 float CanvasScaler::ComputeScaleFactor(engine::Vec2 screen) const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
-  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+  if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0)
+    return 1;
   // Blend in log space so that the result is symmetric in growing and shrinking.
   const float logWidth = std::log2(screen.x / referenceResolution.x);
   const float logHeight = std::log2(screen.y / referenceResolution.y);
@@ -97,7 +103,8 @@ float CanvasScaler::ComputeScaleFactor(engine::Vec2 screen) const {
 }
 
 void CanvasScaler::Register(engine::TypeRegistry& registry) {
-  registry.Enum<ScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
+  registry.Enum<ScaleMode>("CanvasScaleMode",
+                           {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
   registry.Component<CanvasScaler>("CanvasScaler")
       .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
       .Field("scaleFactor", &CanvasScaler::scaleFactor)

@@ -55,9 +55,9 @@ enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 class CanvasScaler final : public engine::Component {
  public:
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  float scaleFactor = 1;                         // ConstantPixelSize
-  engine::Vec2 referenceResolution{1280, 720};   // ScaleWithScreenSize
-  float matchWidthOrHeight = 0;                  // 0 width .. 1 height
+  float scaleFactor = 1;                        // ConstantPixelSize
+  engine::Vec2 referenceResolution{1280, 720};  // ScaleWithScreenSize
+  float matchWidthOrHeight = 0;                 // 0 width .. 1 height
 
   float ComputeScaleFactor(engine::Vec2 screenSize) const;
   static void Register(engine::TypeRegistry& registry);

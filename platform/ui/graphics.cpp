@@ -6,8 +6,12 @@
 
 namespace ui {
 
-LayoutRect* Graphic::layoutRect() const { return object().GetComponent<LayoutRect>(); }
-Canvas* Graphic::canvas() const { return object().GetComponentInParent<Canvas>(); }
+LayoutRect* Graphic::layoutRect() const {
+  return object().GetComponent<LayoutRect>();
+}
+Canvas* Graphic::canvas() const {
+  return object().GetComponentInParent<Canvas>();
+}
 
 void Image::Register(engine::TypeRegistry& registry) {
   registry.Component<Image>("Image")

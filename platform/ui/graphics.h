@@ -30,9 +30,15 @@ class Image final : public Graphic {
 };
 
 enum class TextAlignment {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 // Horizontal: wrap lines at the rectangle's width, or let them run past it.
 enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
@@ -43,7 +49,7 @@ class TextLabel final : public Graphic {
  public:
   TextLabel() { color = {0.2f, 0.2f, 0.2f, 1}; }
 
-  std::string text;  // UTF-8; "\n" breaks lines
+  std::string text;   // UTF-8; "\n" breaks lines
   int fontSize = 14;  // canvas units (pixels times the canvas scale)
   bool bold = false;
   TextAlignment alignment = TextAlignment::UpperLeft;

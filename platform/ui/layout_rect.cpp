@@ -52,15 +52,21 @@ LayoutSpace ResolveLayout(const engine::SceneObject& object) {
   if (!r) return parent;
   const Vec2 local = AnchorReference(*r, parent) + r->anchoredPosition;
   const engine::Vec3 localScale = object.transform().localScale();
-  return {parent.pivotScreen + parent.scale * local, parent.scale * Vec2(localScale.x, localScale.y),
-          OwnRect(*r, parent)};
+  return {parent.pivotScreen + parent.scale * local,
+          parent.scale * Vec2(localScale.x, localScale.y), OwnRect(*r, parent)};
 }
 
-Canvas* LayoutRect::canvas() const { return object().GetComponentInParent<Canvas>(); }
+Canvas* LayoutRect::canvas() const {
+  return object().GetComponentInParent<Canvas>();
+}
 
-Rect LayoutRect::rect() const { return ResolveLayout(object()).localRect; }
+Rect LayoutRect::rect() const {
+  return ResolveLayout(object()).localRect;
+}
 
-Vec2 LayoutRect::localPosition() const { return AnchorReference(*this, ParentSpace(object())) + anchoredPosition; }
+Vec2 LayoutRect::localPosition() const {
+  return AnchorReference(*this, ParentSpace(object())) + anchoredPosition;
+}
 
 void LayoutRect::SetLocalPosition(Vec2 position) {
   anchoredPosition = position - AnchorReference(*this, ParentSpace(object()));
@@ -71,9 +77,13 @@ Rect LayoutRect::screenRect() const {
   return ToScreen(s, s.localRect);
 }
 
-Vec2 LayoutRect::pivotScreenPoint() const { return ResolveLayout(object()).pivotScreen; }
+Vec2 LayoutRect::pivotScreenPoint() const {
+  return ResolveLayout(object()).pivotScreen;
+}
 
-Vec2 LayoutRect::screenScale() const { return ResolveLayout(object()).scale; }
+Vec2 LayoutRect::screenScale() const {
+  return ResolveLayout(object()).scale;
+}
 
 Vec2 LayoutRect::LocalToScreen(Vec2 local) const {
   const LayoutSpace s = ResolveLayout(object());
@@ -86,7 +96,9 @@ engine::Vec3 LayoutRect::LocalToWorld(Vec2 local) const {
   return {pixel, 0};
 }
 
-engine::Vec3 LayoutRect::worldPosition() const { return LocalToWorld(Vec2(0)); }
+engine::Vec3 LayoutRect::worldPosition() const {
+  return LocalToWorld(Vec2(0));
+}
 
 void LayoutRect::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const int i = static_cast<int>(axis);

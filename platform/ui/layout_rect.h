@@ -23,7 +23,9 @@ struct Rect {
   engine::Vec2 min{0}, max{0};
   engine::Vec2 size() const { return max - min; }
   engine::Vec2 center() const { return (min + max) * 0.5f; }
-  bool Contains(engine::Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+  bool Contains(engine::Vec2 p) const {
+    return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+  }
 };
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
@@ -65,7 +67,6 @@ class LayoutRect final : public engine::Component {
   void SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size);
 
   static void Register(engine::TypeRegistry& registry);
-
 };
 
 // Where a scene object's layout space is on the screen: its pivot in pixels, pixels per

@@ -4,11 +4,16 @@
 
 namespace ui {
 
-void OnScreenButton::OnPointerDown(const PointerEvent&) { SendValueToControl(1.0f); }
-void OnScreenButton::OnPointerUp(const PointerEvent&) { SendDefaultValueToControl(); }
+void OnScreenButton::OnPointerDown(const PointerEvent&) {
+  SendValueToControl(1.0f);
+}
+void OnScreenButton::OnPointerUp(const PointerEvent&) {
+  SendDefaultValueToControl();
+}
 
 void OnScreenButton::Register(engine::TypeRegistry& registry) {
-  registry.Component<OnScreenButton>("OnScreenButton").Field("controlPath", &OnScreenButton::controlPath);
+  registry.Component<OnScreenButton>("OnScreenButton")
+      .Field("controlPath", &OnScreenButton::controlPath);
 }
 
 }  // namespace ui

@@ -10,7 +10,9 @@
 
 namespace ui {
 
-class OnScreenButton final : public input::OnScreenControl, public PointerDownHandler, public PointerUpHandler {
+class OnScreenButton final : public input::OnScreenControl,
+                             public PointerDownHandler,
+                             public PointerUpHandler {
  public:
   std::string controlPath;
 

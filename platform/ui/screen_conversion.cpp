@@ -6,7 +6,8 @@
 
 namespace ui {
 
-std::optional<engine::Vec3> ScreenPointToWorldPoint(const LayoutRect& rect, engine::Vec2 screenPoint,
+std::optional<engine::Vec3> ScreenPointToWorldPoint(const LayoutRect& rect,
+                                                    engine::Vec2 screenPoint,
                                                     const engine::Camera* camera) {
   const Canvas* canvas = rect.canvas();
   if (!camera) {
@@ -24,7 +25,8 @@ std::optional<engine::Vec3> ScreenPointToWorldPoint(const LayoutRect& rect, engi
   return ray.At(distance);
 }
 
-std::optional<engine::Vec2> ScreenPointToLocalPoint(const LayoutRect& rect, engine::Vec2 screenPoint,
+std::optional<engine::Vec2> ScreenPointToLocalPoint(const LayoutRect& rect,
+                                                    engine::Vec2 screenPoint,
                                                     const engine::Camera* camera) {
   engine::Vec2 pixel = screenPoint;
   if (camera) {
@@ -38,7 +40,8 @@ std::optional<engine::Vec2> ScreenPointToLocalPoint(const LayoutRect& rect, engi
   return (pixel - s.pivotScreen) / s.scale;
 }
 
-bool RectangleContainsScreenPoint(const LayoutRect& rect, engine::Vec2 screenPoint, const engine::Camera* camera) {
+bool RectangleContainsScreenPoint(const LayoutRect& rect, engine::Vec2 screenPoint,
+                                  const engine::Camera* camera) {
   const auto local = ScreenPointToLocalPoint(rect, screenPoint, camera);
   return local && rect.rect().Contains(*local);
 }

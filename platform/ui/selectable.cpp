@@ -18,7 +18,9 @@ void Selectable::OnPointerDown(const PointerEvent&) {
   if (IsInteractable()) pressed_ = true;
 }
 
-void Selectable::OnPointerUp(const PointerEvent&) { pressed_ = false; }
+void Selectable::OnPointerUp(const PointerEvent&) {
+  pressed_ = false;
+}
 
 void Button::Press() {
   if (!IsInteractable()) return;
@@ -26,7 +28,9 @@ void Button::Press() {
   clicked.Raise();
 }
 
-void Button::OnPointerClick(const PointerEvent&) { Press(); }
+void Button::OnPointerClick(const PointerEvent&) {
+  Press();
+}
 
 void Button::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<Button>("Button");

@@ -11,7 +11,6 @@
 
 namespace ui {
 
-
 class Selectable : public engine::Component, public PointerDownHandler, public PointerUpHandler {
  public:
   bool interactable = true;

@@ -12,7 +12,9 @@ namespace {
 int AxisOf(SliderDirection d) {
   return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
 }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) {
+  return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 }  // namespace
 
 float Slider::Clamp(float v) const {
@@ -35,8 +37,12 @@ void Slider::Set(float v, bool notify) {
   valueChanged.Raise(v);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+  Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+  Set(v, false);
+}
 
 void Slider::SetMinValue(float v) {
   minValue_ = v;
@@ -71,7 +77,8 @@ void Slider::UpdateVisuals() {
     fill->anchorMin[axis] = reversed ? 1 - t : 0;
     fill->anchorMax[axis] = reversed ? 1 : t;
   }
-  if (LayoutRect* handle = handleRect.Get()) handle->anchorMin[axis] = handle->anchorMax[axis] = reversed ? 1 - t : t;
+  if (LayoutRect* handle = handleRect.Get())
+    handle->anchorMin[axis] = handle->anchorMax[axis] = reversed ? 1 - t : t;
 }
 
 void Slider::SetFromPointer(const PointerEvent& event) {
@@ -102,8 +109,9 @@ void Slider::OnEnabled() {
 }
 
 void Slider::Register(engine::TypeRegistry& registry) {
-  registry.Enum<SliderDirection>("SliderDirection",
-                                 {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
+  registry.Enum<SliderDirection>(
+      "SliderDirection",
+      {{"LeftToRight", 0}, {"RightToLeft", 1}, {"BottomToTop", 2}, {"TopToBottom", 3}});
   auto b = registry.Component<Slider>("Slider");
   RegisterSelectableFields(b);
   b.Field("direction", &Slider::direction)

@@ -41,7 +41,8 @@ engine::Vec2 CentreOf(engine::Engine& engine, const engine::Json& path) {
   return s.pivotScreen + s.scale * s.localRect.center();
 }
 
-void AddCommands(engine::Engine& engine, engine::Automation& automation, input::InputSystem& input) {
+void AddCommands(engine::Engine& engine, engine::Automation& automation,
+                 input::InputSystem& input) {
   auto pointer = std::make_shared<ScriptPointer>();
   // {"click": PATH}: down and up on the centre of the element.
   automation.AddCommand("click", [&engine, &input, pointer](const engine::Json& v) {
@@ -65,7 +66,8 @@ void AddCommands(engine::Engine& engine, engine::Automation& automation, input::
     input.OnPointer(input::kScriptPointerId, input::PointerPhase::Move, pointer->position);
   });
   // {"release": true}: lets go of a held drag.
-  automation.AddCommand("release", [&input, pointer](const engine::Json&) { pointer->Release(input); });
+  automation.AddCommand("release",
+                        [&input, pointer](const engine::Json&) { pointer->Release(input); });
 }
 
 }  // namespace
@@ -88,7 +90,8 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
 void InstallUi(engine::Engine& engine) {
   UiSystem::Install(engine);
   input::InputSystem* input = input::InputSystem::Of(engine);
-  if (engine::Automation* automation = engine::Automation::Of(engine)) AddCommands(engine, *automation, *input);
+  if (engine::Automation* automation = engine::Automation::Of(engine))
+    AddCommands(engine, *automation, *input);
 }
 
 }  // namespace ui

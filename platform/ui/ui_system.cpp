@@ -45,13 +45,19 @@ struct Collector {
       const std::vector<Selectable*> controls = o.GetComponents<Selectable>();
       for (Graphic* g : graphics) {
         if (!g->enabled()) continue;
-        DrawItem item{g, canvas, sortingOrder, Rect{glm::min(a, b), glm::max(a, b)}, glm::abs(space.scale), g->color};
+        DrawItem item{g,
+                      canvas,
+                      sortingOrder,
+                      Rect{glm::min(a, b), glm::max(a, b)},
+                      glm::abs(space.scale),
+                      g->color};
         for (const Selectable* s : controls)
           if (s->target() == g) item.color *= s->tint();
         out.emplace_back(item, canvasOrder);
       }
     }
-    for (engine::Transform* child : o.transform().children()) Walk(child->object(), sortingOrder, canvas);
+    for (engine::Transform* child : o.transform().children())
+      Walk(child->object(), sortingOrder, canvas);
   }
 };
 
@@ -67,7 +73,8 @@ UiSystem& UiSystem::Install(engine::Engine& engine) {
   input::InputSystem* input = input::InputSystem::Of(engine);
   if (!input) throw engine::ProgrammingError("install the input system before the user interface");
   UiSystem& ui = engine.AddService(std::make_unique<UiSystem>(engine));
-  ui.pointerSubscription_ = input->pointerEvents.Add([&ui](const input::PointerInput& p) { ui.HandlePointer(p); });
+  ui.pointerSubscription_ =
+      input->pointerEvents.Add([&ui](const input::PointerInput& p) { ui.HandlePointer(p); });
   return ui;
 }
 
@@ -89,7 +96,8 @@ std::vector<DrawItem> UiSystem::CollectDrawList() const {
     Collector{c, items, e.order}.Walk(c->object(), c->sortingOrder, c);
   }
   std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
-    if (a.first.sortingOrder != b.first.sortingOrder) return a.first.sortingOrder < b.first.sortingOrder;
+    if (a.first.sortingOrder != b.first.sortingOrder)
+      return a.first.sortingOrder < b.first.sortingOrder;
     return a.second < b.second;
   });
   std::vector<DrawItem> out;
@@ -107,12 +115,14 @@ Graphic* UiSystem::Raycast(engine::Vec2 screenPoint) const {
 
 bool UiSystem::IsPointerPressingUi(int pointerId) const {
   auto it = presses_.find(pointerId);
-  return it != presses_.end() && (it->second.down || it->second.up || it->second.click || it->second.drag);
+  return it != presses_.end() &&
+         (it->second.down || it->second.up || it->second.click || it->second.drag);
 }
 
 void UiSystem::HandlePointer(const input::PointerInput& p) {
   // A locked cursor belongs to the game's look controls; a release still ends a press.
-  const bool lockedMouse = p.pointerId == input::kMousePointerId && lockState_ == CursorLockMode::Locked;
+  const bool lockedMouse =
+      p.pointerId == input::kMousePointerId && lockState_ == CursorLockMode::Locked;
   switch (p.phase) {
     case input::PointerPhase::Down:
       if (!lockedMouse) PointerDown(p);
@@ -120,12 +130,17 @@ void UiSystem::HandlePointer(const input::PointerInput& p) {
     case input::PointerPhase::Move:
       if (!lockedMouse) PointerMove(p);
       break;
-    case input::PointerPhase::Up: PointerUp(p, false); break;
-    case input::PointerPhase::Cancel: PointerUp(p, true); break;
+    case input::PointerPhase::Up:
+      PointerUp(p, false);
+      break;
+    case input::PointerPhase::Cancel:
+      PointerUp(p, true);
+      break;
   }
 }
 
-PointerEvent UiSystem::MakeEvent(const input::PointerInput& p, const Press* press, Graphic* hit) const {
+PointerEvent UiSystem::MakeEvent(const input::PointerInput& p, const Press* press,
+                                 Graphic* hit) const {
   PointerEvent e;
   e.pointerId = p.pointerId;
   e.position = p.position;

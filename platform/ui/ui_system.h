@@ -25,9 +25,9 @@ struct DrawItem {
   Graphic* graphic = nullptr;  // an Image or a TextLabel (dynamic_cast to tell)
   Canvas* canvas = nullptr;    // the nearest canvas above it
   int sortingOrder = 0;
-  Rect screenRect;             // pixels
-  engine::Vec2 scale{1};       // pixels per canvas unit (font sizes, outline distances)
-  engine::Vec4 color{1};       // the graphic's colour times its control's tint
+  Rect screenRect;        // pixels
+  engine::Vec2 scale{1};  // pixels per canvas unit (font sizes, outline distances)
+  engine::Vec4 color{1};  // the graphic's colour times its control's tint
 };
 
 enum class CursorLockMode { None = 0, Confined = 1, Locked = 2 };

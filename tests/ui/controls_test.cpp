@@ -18,7 +18,9 @@ using ::testing::ElementsAre;
 class Listener final : public engine::Component {
  public:
   void Changed(const std::string& what) { LogLine("changed " + what); }
-  static void Register(engine::TypeRegistry& r) { r.Component<Listener>("Listener").Method("Changed", &Listener::Changed); }
+  static void Register(engine::TypeRegistry& r) {
+    r.Component<Listener>("Listener").Method("Changed", &Listener::Changed);
+  }
 };
 
 class ControlsTest : public testing_support::UiFixture {

@@ -41,13 +41,47 @@ TEST_F(LayoutTest, AnchorsPivotAndOffsetsPlaceTheRectangle) {
     Vec2 min, max;  // expected on the screen
   };
   const Case cases[] = {
-      {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {540, 310}, {740, 410}},
-      {"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10}, {1270, 710}},
+      {"centred",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {200, 100},
+       {540, 310},
+       {740, 410}},
+      {"stretched with a margin",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -20},
+       {10, 10},
+       {1270, 710}},
       {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {50, 50}, {5, 5}, {55, 55}},
-      {"top-right corner, pivot inside", {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}, {1170, 670}, {1270, 710}},
-      {"a stretched strip along the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {0, 690}, {1280, 720}},
-      {"pivot off-centre moves the offset's origin", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {10, 0}, {100, 100},
-       {650, 260}, {750, 360}},
+      {"top-right corner, pivot inside",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -10},
+       {100, 40},
+       {1170, 670},
+       {1270, 710}},
+      {"a stretched strip along the top",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {0, 0},
+       {0, 30},
+       {0, 690},
+       {1280, 720}},
+      {"pivot off-centre moves the offset's origin",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 1},
+       {10, 0},
+       {100, 100},
+       {650, 260},
+       {750, 360}},
   };
   for (const Case& c : cases) {
     box->anchorMin = c.anchorMin;
@@ -85,12 +119,15 @@ TEST_F(LayoutTest, TheScalerFollowsTheScreenFromItsReferenceResolution) {
     int w, h;
     float match, factor;
   };
-  const Case cases[] = {{1280, 720, 0, 1},    {2560, 1440, 0, 2},  {2560, 1440, 1, 2}, {2560, 720, 0, 2},
-                        {2560, 720, 1, 1},    {2560, 720, 0.5f, std::sqrt(2.0f)}, {640, 360, 0.3f, 0.5f}};
+  const Case cases[] = {{1280, 720, 0, 1},     {2560, 1440, 0, 2},
+                        {2560, 1440, 1, 2},    {2560, 720, 0, 2},
+                        {2560, 720, 1, 1},     {2560, 720, 0.5f, std::sqrt(2.0f)},
+                        {640, 360, 0.3f, 0.5f}};
   for (const Case& c : cases) {
     e.SetScreenSize(c.w, c.h);
     scaler->matchWidthOrHeight = c.match;
-    EXPECT_NEAR(Get<ui::Canvas>("Canvas")->scaleFactor(), c.factor, 1e-4f) << c.w << "x" << c.h << " " << c.match;
+    EXPECT_NEAR(Get<ui::Canvas>("Canvas")->scaleFactor(), c.factor, 1e-4f)
+        << c.w << "x" << c.h << " " << c.match;
   }
   // Canvas units grow into pixels: the centred 200 x 100 box at factor 2 on 2560 x 1440.
   e.SetScreenSize(2560, 1440);
@@ -145,7 +182,8 @@ TEST_F(LayoutTest, ScreenPointsConvertToLocalPointsAndBack) {
   ExpectNear(*off, {15, 5}, "off the pivot");
   ExpectNear(child->LocalToScreen(*off), {550, 330}, "back to the screen");
   EXPECT_TRUE(ui::RectangleContainsScreenPoint(*child, {550, 330}, nullptr));
-  EXPECT_FALSE(ui::RectangleContainsScreenPoint(*child, {650, 330}, nullptr));  // 65 units: past the right edge
+  EXPECT_FALSE(ui::RectangleContainsScreenPoint(*child, {650, 330},
+                                                nullptr));  // 65 units: past the right edge
 
   // Setting the local position is the same as setting the anchored position it implies.
   const Vec2 local = child->localPosition();
@@ -170,9 +208,11 @@ TEST_F(LayoutTest, ACameraCanvasConvertsThroughItsCamera) {
   // The element lies on the plane in front of the camera, where the camera sees it at
   // the same pixels as an overlay would draw it.
   const engine::Vec3 world = child->worldPosition();
-  EXPECT_NEAR(glm::dot(world - camObject.transform().position(), camObject.transform().forward()), 10, 1e-3f);
+  EXPECT_NEAR(glm::dot(world - camObject.transform().position(), camObject.transform().forward()),
+              10, 1e-3f);
   ExpectNear(ui::WorldToScreenPoint(cam, world), child->pivotScreenPoint(), "projected pivot");
-  const auto local = ui::ScreenPointToLocalPoint(*child, child->pivotScreenPoint() + Vec2(10, 5), cam);
+  const auto local =
+      ui::ScreenPointToLocalPoint(*child, child->pivotScreenPoint() + Vec2(10, 5), cam);
   ASSERT_TRUE(local);
   ExpectNear(*local, {10, 5}, "through the camera");
 

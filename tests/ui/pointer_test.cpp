@@ -3,11 +3,12 @@
 // clicks need the release over the same element, drags follow the element that took
 // the press.
 
+#include "platform/ui/pointer.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/canvas.h"
-#include "platform/ui/pointer.h"
 #include "platform/ui/selectable.h"
 #include "ui/ui_fixture.h"
 
@@ -32,8 +33,8 @@ class PointerProbe final : public engine::Component,
 
  private:
   void Note(const char* what, const ui::PointerEvent& e) {
-    LogLine(object().name() + " " + what + " " + std::to_string(static_cast<int>(e.position.x)) + "," +
-            std::to_string(static_cast<int>(e.position.y)));
+    LogLine(object().name() + " " + what + " " + std::to_string(static_cast<int>(e.position.x)) +
+            "," + std::to_string(static_cast<int>(e.position.y)));
   }
 };
 
@@ -46,7 +47,8 @@ class ClickCounter final : public engine::Component {
   }
 };
 
-std::string Button(const std::string& name, const std::string& rect, const std::string& extra = "") {
+std::string Button(const std::string& name, const std::string& rect,
+                   const std::string& extra = "") {
   return R"({"name": ")" + name + R"(", "components": [{"type": "LayoutRect", )" + rect +
          R"(}, {"type": "Image"}, {"type": "Button", "onClick": [{"call": "Log:ClickCounter", "method": "Clicked", "arg": ")" +
          name + R"("}]})" + extra + "]";
@@ -163,8 +165,8 @@ TEST_F(PointerTest, DragsFollowTheElementThatTookThePress) {
   e.RunFrames(1);
   MoveTo({410, 300});  // after the release: nothing
   e.RunFrames(1);
-  EXPECT_THAT(Lines(), ElementsAre("Stick down 50,50", "Stick begin 60,50", "Stick drag 60,50", "Stick drag 400,300",
-                                   "Stick up 400,300", "Stick end 400,300"));
+  EXPECT_THAT(Lines(), ElementsAre("Stick down 50,50", "Stick begin 60,50", "Stick drag 60,50",
+                                   "Stick drag 400,300", "Stick up 400,300", "Stick end 400,300"));
 }
 
 TEST_F(PointerTest, TouchesAndScriptedPointersRouteLikeTheMouse) {
@@ -177,6 +179,9 @@ TEST_F(PointerTest, TouchesAndScriptedPointersRouteLikeTheMouse) {
   // The back button's centre is covered by the front one: the click lands on the top.
   e.log().ClearCaptured();
   Run(R"({"click": "Back/BackButton"})");
+  e.RunFrames(1);
+  EXPECT_TRUE(Lines().empty());  // held down for one frame, like a finger
+  e.RunFrames(1);
   Run(R"({"drag": "Front/Stick", "to": [300, 200]})");
   e.RunFrames(1);
   Run(R"({"release": true})");

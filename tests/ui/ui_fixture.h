@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/content/automation.h"
-#include "platform/core/camera.h"
 #include "platform/content/content_library.h"
+#include "platform/core/camera.h"
 #include "platform/input/input_module.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/ui_module.h"
