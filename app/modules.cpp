@@ -5,8 +5,11 @@
 #include "enemies/enemies_module.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen_capture.h"
 #include "platform/ui/ui_module.h"
 #include "platform/content/automation.h"
 #include "platform/host/desktop_host.h"
@@ -14,6 +17,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_call_log.h"
 #include "publisher/ads/ads_module.h"
+#include "publisher/ui/publisher_ui_module.h"
 
 namespace app {
 
@@ -56,6 +60,9 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
   publisher::RegisterAdsTypes(registry);
+  publisher::RegisterPublisherUiTypes(registry);
+  render::RegisterRenderTypes(registry);
+  audio::RegisterAudioTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -65,6 +72,9 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   ui::InstallUi(engine);
 
   InstallHost(engine, options);
+  render::InstallRenderData(engine);
+  for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
+  audio::InstallAudio(engine);
 }
 
 }  // namespace app
