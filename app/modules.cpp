@@ -2,17 +2,19 @@
 
 #include "app/demo_components.h"
 #include "platform/core/camera.h"
+#include "platform/physics/physics_world.h"
 
 namespace app {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   RegisterDemoTypes(registry);
+  physics::RegisterPhysicsTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
-  (void)engine;
   (void)options;
+  physics::PhysicsWorld::Install(engine);
 }
 
 }  // namespace app
