@@ -6,16 +6,18 @@
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
-#include "platform/core/camera.h"
-#include "platform/input/input_module.h"
-#include "platform/render/render_module.h"
-#include "platform/render/screen_capture.h"
-#include "platform/ui/ui_module.h"
 #include "platform/content/automation.h"
+#include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
 #include "platform/host/host.h"
 #include "platform/host/host_call_log.h"
+#include "platform/input/input_module.h"
+#include "platform/nav/nav_world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen_capture.h"
+#include "platform/ui/ui_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
 
@@ -63,9 +65,13 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   publisher::RegisterPublisherUiTypes(registry);
   render::RegisterRenderTypes(registry);
   audio::RegisterAudioTypes(registry);
+  physics::RegisterPhysicsTypes(registry);
+  nav::RegisterNavTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
+  physics::PhysicsWorld::Install(engine);
+  nav::NavWorld::Install(engine);
   engine::InstallAnimation(engine);
   // Input before the user interface: the UI routes the pointer events input applies.
   input::InstallInput(engine);
