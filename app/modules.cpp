@@ -1,6 +1,9 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
+#include "enemies/enemies_module.h"
+#include "game/game_module.h"
+#include "platform/anim/anim_module.h"
 #include "platform/content/automation.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
@@ -42,11 +45,15 @@ void InstallHost(engine::Engine& engine, const Options& options) {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
+  engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
+  game::RegisterTypes(registry);
+  enemies::RegisterTypes(registry);
   publisher::RegisterAdsTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
+  engine::InstallAnimation(engine);
   InstallHost(engine, options);
 }
 

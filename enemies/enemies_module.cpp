@@ -1,0 +1,14 @@
+#include "enemies/enemies_module.h"
+
+#include "enemies/auto_destruct_source.h"
+#include "enemies/object_pool.h"
+
+namespace enemies {
+
+void RegisterTypes(engine::TypeRegistry& registry) {
+  InintManager::Register(registry);
+  InintEmenyManager::Register(registry);
+  AutoDestructSource::Register(registry);
+}
+
+}  // namespace enemies

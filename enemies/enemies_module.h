@@ -1,0 +1,10 @@
+#pragma once
+// The enemy and pooled-object types: pools, the spawner, enemies, effects.
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace enemies {
+void RegisterTypes(engine::TypeRegistry& registry);
+}

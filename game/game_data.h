@@ -1,0 +1,66 @@
+#pragma once
+// The one shared game-state record and the level-info holder.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/core/asset.h"
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace game {
+
+// Coins, health, ammunition, the start menu's choices and the enemies left to defeat.
+// A data asset: every component that needs it refers to the same instance, so what the
+// start menu writes is what the match reads. Nothing saves it; a run starts again from
+// the values shipped with the content.
+class FPSGameData final : public engine::Asset {
+ public:
+  int32_t Coin = 1000;
+  int32_t HealthMax = 100;
+  int32_t Health = 100;
+  int32_t DefaultBulletTotal = 30;  // reserve rounds outside the loaded magazine
+  int32_t magazineNum = 0;          // rounds in the loaded magazine, as the firearm reports
+  std::string levelName;
+  int32_t LevelDifficulty = 0;
+  int32_t EnemyNum = 0;  // index of the chosen enemy kind in the spawner's templates
+  int32_t LevelEnemyMaxNum = 100;
+
+  static void Register(engine::TypeRegistry& registry);
+};
+
+}  // namespace game
+
+namespace LevelInfo {
+
+// Static level-info holder. Only the level-name query has a caller: it feeds the start
+// menu's title label.
+class GameInfo {
+ public:
+  static GameInfo& Instance();
+
+  // The level-name query: "选择难度" for the first 25 queries of the run, then the credit
+  // text "墨鲸工坊出品" for every later one.
+  static std::string LevelName();
+  static void SetLevelName(std::string name) { _LevelName = std::move(name); }
+
+  int32_t LevelDifficulty() const { return _LevelDifficulty; }
+  void SetLevelDifficulty(int32_t v) { _LevelDifficulty = v; }
+  int32_t EnemyNum() const { return _EnemyNum; }
+  void SetEnemyNum(int32_t v) { _EnemyNum = v; }
+
+  static inline std::string _LevelName;
+  // Countdown of level-name queries; a static of the process (re-entering the menu does
+  // not restart it).
+  static inline int32_t _LevelNameNum = 25;
+
+ private:
+  static inline std::unique_ptr<GameInfo> instance;
+  int32_t _LevelDifficulty = 0;
+  int32_t _EnemyNum = 0;
+};
+
+}  // namespace LevelInfo

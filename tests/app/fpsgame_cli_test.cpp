@@ -1,0 +1,97 @@
+// fpsgame as a user runs it: the command line, content errors and automation scripts.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/run_fpsgame.h"
+
+using ::testing::HasSubstr;
+using testing_support::Quote;
+using testing_support::RunFpsgame;
+using testing_support::TempDir;
+
+namespace {
+
+std::string DataDir(const TempDir& dir) { return "--data-dir " + Quote((dir.path() / "data").string()); }
+
+TEST(FpsgameCli, HeadlessRunOfTheFirstSceneEndsNormally) {
+  TempDir dir;
+  const auto r = RunFpsgame(dir, "--headless --scene 0 --seconds 2 " + DataDir(dir));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.err, ::testing::IsEmpty());
+}
+
+TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
+  const char* cases[][2] = {
+      {"--headless --frames many", "--frames needs a whole number"},
+      {"--headless --seconds 1 --frames 3", "give --seconds or --frames"},
+      {"--headless --fly", "unknown option '--fly'"},
+      {"--headless --host cloud", "--host is desktop, jvm or none"},
+      {"--headless --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
+      {"--headless --screenshot later", "--screenshot needs T:FILE"},
+  };
+  for (const auto& [args, reason] : cases) {
+    SCOPED_TRACE(args);
+    TempDir dir;
+    const auto r = RunFpsgame(dir, std::string(args) + " " + DataDir(dir));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_THAT(r.err, HasSubstr(reason));
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  }
+}
+
+TEST(FpsgameCli, BrokenContentNamesTheFileAndTheJsonPath) {
+  struct Case {
+    const char* label;
+    const char* scene;
+    const char* expected;
+  } cases[] = {
+      {"syntax error", R"({"objects": [ {"name": "A",, } ]})", "scenes/Demo.json: /: "},
+      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "DemoGreeter", "greting": "x"}]}]})",
+       "scenes/Demo.json: /objects/0/components/0/greting: DemoGreeter has no field 'greting'"},
+      {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "DemoGreeter", "spawn": "Nope"}]}]})",
+       "scenes/Demo.json: /objects/0/components/0/spawn: no template named 'Nope'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    std::filesystem::copy(FPS_SOURCE_CONTENT, dir.path() / "content", std::filesystem::copy_options::recursive);
+    dir.Write("content/build.json", R"({"scenes": ["Demo"]})");
+    dir.Write("content/scenes/Demo.json", c.scene);
+    const auto r = RunFpsgame(dir, "--headless --frames 5 --content " + Quote((dir.path() / "content").string()) +
+                                       " " + DataDir(dir));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, HasSubstr(c.expected));
+  }
+}
+
+TEST(FpsgameCli, ScriptCallsDumpsAndQuits) {
+  TempDir dir;
+  const auto script = dir.Write("run.jsonl", R"({"at": 0.1, "call": {"object": "Greeter", "component": "DemoGreeter", "method": "Ping", "arg": "从脚本"}}
+{"at": 0.2, "message": {"object": "Greeter", "method": "Ping", "value": "as the host"}}
+{"at": 0.3, "dump": "object:Greeter/Spinner"}
+{"at": 0.3, "dump": "scene"}
+{"at": 0.5, "quit": true}
+{"at": 9, "call": {"object": "Greeter", "component": "DemoGreeter", "method": "Ping", "arg": "too late"}}
+)");
+  const auto log = dir.path() / "game.log";
+  const auto r = RunFpsgame(dir, "--headless --script " + Quote(script.string()) + " --log " + Quote(log.string()) +
+                                     " " + DataDir(dir));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string text = testing_support::ReadFile(log);
+  EXPECT_THAT(text, HasSubstr("demo: ping '从脚本'"));
+  EXPECT_THAT(text, HasSubstr("demo: ping 'as the host'"));
+  EXPECT_THAT(text, HasSubstr(R"(dump object:Greeter/Spinner {"active":true,"activeInHierarchy":true,"components":[{"degreesPerSecond":45.0)"));
+  EXPECT_THAT(text, HasSubstr(R"({"active":false,"components":["DemoGreeter"],"path":"HiddenGreeter"})"));
+  EXPECT_THAT(text, ::testing::Not(HasSubstr("too late")));
+  EXPECT_EQ(text, r.out) << "the log file holds what the console showed";
+}
+
+TEST(FpsgameCli, HelpPrintsUsage) {
+  TempDir dir;
+  const auto r = RunFpsgame(dir, "--help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_THAT(r.out, HasSubstr("usage: fpsgame"));
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The order of component hooks for objects made at scene load, during a frame, and
+// shown or hidden during a frame.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/recorder.h"
+#include "support/test_scenes.h"
+
+using ::testing::ElementsAre;
+using testing_support::CodeSceneSource;
+using testing_support::Recorder;
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+  engine::Engine e;
+  CodeSceneSource source;
+
+  void SetUp() override {
+    Recorder::Register(e.types());
+    e.SetSceneSource(&source);
+  }
+  engine::SceneObject& Add(engine::Scene& scene, const std::string& name, engine::SceneObject* parent = nullptr,
+                           bool active = true) {
+    engine::SceneObject& o = e.CreateObjectIn(scene, name);
+    o.AddComponent<Recorder>();
+    if (parent) o.transform().SetParent(&parent->transform(), false);
+    o.SetActive(active);
+    return o;
+  }
+  std::vector<std::string> Take() {
+    auto lines = e.log().captured();
+    e.log().ClearCaptured();
+    return lines;
+  }
+};
+
+TEST_F(LifecycleTest, SceneLoadRunsCreatedAndEnabledThenFirstFrameBeforeEveryFrame) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) {
+    engine::SceneObject& a = Add(s, "A");
+    Add(s, "B", &a);
+    Add(s, "Hidden", nullptr, false);
+  });
+  e.LoadSceneNow("S");
+  EXPECT_THAT(Take(), ElementsAre("A.created", "A.enabled", "B.created", "B.enabled"));
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.first", "B.first", "A.every", "B.every", "A.after", "B.after"));
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.every", "B.every", "A.after", "B.after"));
+}
+
+TEST_F(LifecycleTest, ObjectMadeDuringAFrameStartsOnTheNextFrame) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) { Add(s, "A"); });
+  e.LoadSceneNow("S");
+  Take();
+  engine::CodeTemplate spawn("Spawned", [](engine::SceneObject& root) { root.AddComponent<Recorder>(); });
+  bool spawned = false;
+  e.Find("A")->GetComponent<Recorder>()->onEveryFrame = [&](Recorder& r) {
+    if (spawned) return;
+    spawned = true;
+    r.engine().Instantiate(spawn);
+  };
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.first", "A.every", "Spawned.created", "Spawned.enabled", "A.after"));
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("Spawned.first", "A.every", "Spawned.every", "A.after", "Spawned.after"));
+}
+
+TEST_F(LifecycleTest, HidingAndShowingDuringAFrame) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) {
+    engine::SceneObject& p = Add(s, "P");
+    Add(s, "C", &p);
+    Add(s, "Late", nullptr, false);
+  });
+  e.LoadSceneNow("S");
+  e.RunFrames(1);
+  Take();
+
+  // Hiding a parent disables its subtree at once, parents first; nothing runs for it after.
+  engine::SceneObject* p = e.Find("P");
+  p->SetActive(false);
+  EXPECT_THAT(Take(), ElementsAre("P.disabled", "C.disabled"));
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ::testing::IsEmpty());
+
+  // Showing again enables without a second created or first-frame hook.
+  p->SetActive(true);
+  EXPECT_THAT(Take(), ElementsAre("P.enabled", "C.enabled"));
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("P.every", "C.every", "P.after", "C.after"));
+
+  // An object hidden since load is created when first shown and starts next frame.
+  engine::SceneObject* late = e.FindIncludingHidden("Late");
+  late->SetActive(true);
+  EXPECT_THAT(Take(), ElementsAre("Late.created", "Late.enabled"));
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("Late.first", "P.every", "C.every", "Late.every", "P.after", "C.after",
+                                  "Late.after"));
+}
+
+TEST_F(LifecycleTest, ShownAndHiddenBeforeItsFirstFrameStartsWhenNextShown) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) { Add(s, "A"); });
+  e.LoadSceneNow("S");
+  engine::SceneObject* a = e.Find("A");
+  a->SetActive(false);
+  e.RunFrames(2);
+  a->SetActive(true);
+  Take();
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.first", "A.every", "A.after"));
+}
+
+TEST_F(LifecycleTest, DestroyRunsAtTheEndOfTheFrame) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) {
+    engine::SceneObject& a = Add(s, "A");
+    Add(s, "Child", &a);
+  });
+  e.LoadSceneNow("S");
+  e.RunFrames(1);
+  engine::SceneObject* a = e.Find("A");
+  engine::Ref<engine::SceneObject> ref = a;
+  a->GetComponent<Recorder>()->onEveryFrame = [](Recorder& r) { r.object().Destroy(); };
+  Take();
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.every", "Child.every", "A.after", "Child.after", "A.disabled",
+                                  "Child.disabled", "A.destroyed", "Child.destroyed"));
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(e.FindIncludingHidden("Child"), nullptr);
+}
+
+TEST_F(LifecycleTest, DisabledComponentSkipsFrameHooksButKeepsItsObject) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) { Add(s, "A"); });
+  e.LoadSceneNow("S");
+  e.RunFrames(1);
+  Recorder* r = e.Find("A")->GetComponent<Recorder>();
+  Take();
+  r->SetEnabled(false);
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.disabled"));
+  r->SetEnabled(true);
+  e.RunFrames(1);
+  EXPECT_THAT(Take(), ElementsAre("A.enabled", "A.every", "A.after"));
+}
+
+TEST_F(LifecycleTest, ComponentAddedToALiveObjectIsCreatedAtOnce) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) { e.CreateObjectIn(s, "Bare"); });
+  e.LoadSceneNow("S");
+  e.Find("Bare")->AddComponent<Recorder>();
+  EXPECT_THAT(Take(), ElementsAre("Bare.created", "Bare.enabled"));
+}
+
+TEST_F(LifecycleTest, HandlesNoticeDestruction) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) { Add(s, "A"); });
+  e.LoadSceneNow("S");
+  engine::Ref<Recorder> comp = e.Find("A")->GetComponent<Recorder>();
+  engine::Ref<engine::SceneObject> obj = e.Find("A");
+  ASSERT_TRUE(comp && obj);
+  obj->Destroy();
+  EXPECT_TRUE(comp) << "destruction waits for the end of the frame";
+  e.RunFrames(1);
+  EXPECT_FALSE(comp);
+  EXPECT_FALSE(obj);
+  // A new object in the freed slot is not mistaken for the old one.
+  e.CreateObject("B");
+  EXPECT_FALSE(obj);
+}
+
+}  // namespace
