@@ -1,16 +1,23 @@
 #include "app/modules.h"
 
 #include "app/demo_components.h"
+#include "app/input_demo.h"
 #include "enemies/enemies_module.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
-#include "platform/content/automation.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/camera.h"
+#include "platform/input/input_module.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen_capture.h"
+#include "platform/ui/ui_module.h"
+#include "platform/content/automation.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
 #include "platform/host/host.h"
 #include "platform/host/host_call_log.h"
 #include "publisher/ads/ads_module.h"
+#include "publisher/ui/publisher_ui_module.h"
 
 namespace app {
 
@@ -49,12 +56,25 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   RegisterDemoTypes(registry);
   game::RegisterTypes(registry);
   enemies::RegisterTypes(registry);
+  input::RegisterInputTypes(registry);
+  ui::RegisterUiTypes(registry);
+  DemoInputLogger::Register(registry);
   publisher::RegisterAdsTypes(registry);
+  publisher::RegisterPublisherUiTypes(registry);
+  render::RegisterRenderTypes(registry);
+  audio::RegisterAudioTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
   engine::InstallAnimation(engine);
+  // Input before the user interface: the UI routes the pointer events input applies.
+  input::InstallInput(engine);
+  ui::InstallUi(engine);
+
   InstallHost(engine, options);
+  render::InstallRenderData(engine);
+  for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
+  audio::InstallAudio(engine);
 }
 
 }  // namespace app

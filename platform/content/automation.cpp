@@ -78,7 +78,35 @@ Automation& Automation::Install(Engine& engine) {
   return engine.AddService(std::make_unique<Automation>(engine));
 }
 
-void Automation::AddCommand(std::string name, Command command) { commands_[std::move(name)] = std::move(command); }
+void Automation::AddCommand(std::string name, Command command) {
+  commands_[std::move(name)] = {std::move(command), {}, false};
+}
+
+void Automation::AddLineCommand(std::string name, std::vector<std::string> argumentKeys, Command command) {
+  commands_[std::move(name)] = {std::move(command), std::move(argumentKeys), true};
+}
+
+Automation::ParsedLine Automation::Parse(const Json& line) const {
+  const CommandEntry* entry = nullptr;
+  std::string name;
+  for (const auto& [key, value] : line.items()) {
+    if (key == "at") continue;
+    auto it = commands_.find(key);
+    if (it == commands_.end()) continue;
+    if (entry) throw ScriptError("one command a line, got '" + name + "' and '" + key + "'");
+    entry = &it->second;
+    name = key;
+  }
+  for (const auto& [key, value] : line.items()) {
+    if (key == "at" || key == name) continue;
+    if (!entry) throw ScriptError("unknown command '" + key + "'");
+    if (std::find(entry->argumentKeys.begin(), entry->argumentKeys.end(), key) == entry->argumentKeys.end())
+      throw ScriptError(entry->argumentKeys.empty() ? "every line has \"at\" and one command"
+                                                    : "'" + name + "' takes no key '" + key + "'");
+  }
+  if (!entry) throw ScriptError("the line has no command");
+  return {entry, name, entry->wholeLine ? line : line.at(name)};
+}
 
 void Automation::LoadFile(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -102,11 +130,11 @@ void Automation::Load(std::istream& in, const std::string& label) {
     }
     if (!j.is_object() || !j.contains("at") || !j.at("at").is_number())
       throw ScriptError(where + ": every line needs a number \"at\"");
-    if (j.size() != 2) throw ScriptError(where + ": every line has \"at\" and one command");
-    for (const auto& [key, value] : j.items()) {
-      if (key == "at") continue;
-      if (!commands_.count(key)) throw ScriptError(where + ": unknown command '" + key + "'");
-      parsed.push_back({j.at("at").get<double>(), key, value, where});
+    try {
+      ParsedLine p = Parse(j);
+      parsed.push_back({j.at("at").get<double>(), std::move(p.name), std::move(p.value), where});
+    } catch (const ScriptError& e) {
+      throw ScriptError(where + ": " + e.what());
     }
   }
   std::stable_sort(parsed.begin(), parsed.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
@@ -116,12 +144,9 @@ void Automation::Load(std::istream& in, const std::string& label) {
 }
 
 void Automation::Run(const Json& line) {
-  for (const auto& [key, value] : line.items()) {
-    if (key == "at") continue;
-    auto it = commands_.find(key);
-    if (it == commands_.end()) throw ScriptError("unknown command '" + key + "'");
-    it->second(value);
-  }
+  if (!line.is_object()) throw ScriptError("a command line is a JSON object");
+  const ParsedLine p = Parse(line);
+  p.entry->run(p.value);
 }
 
 void Automation::BeginFrame() {
@@ -129,7 +154,7 @@ void Automation::BeginFrame() {
   while (next_ < lines_.size() && lines_[next_].at <= now + 1e-9) {
     const Line& line = lines_[next_++];
     try {
-      commands_.at(line.command)(line.value);
+      commands_.at(line.command).run(line.value);
     } catch (const std::exception& e) {
       // A script that no longer fits the game is reported, never fatal.
       engine_.log().Write("script " + line.where + ": " + e.what());

@@ -35,6 +35,9 @@ class Automation final : public EngineSystem {
   static Automation& Install(Engine& engine);
 
   void AddCommand(std::string name, Command command);
+  // A command whose lines carry more keys than its own, e.g. {"at": 1, "key": "w",
+  // "down": true}: it gets the whole line, and only `argumentKeys` may come with it.
+  void AddLineCommand(std::string name, std::vector<std::string> argumentKeys, Command command);
   bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
 
   // Parses every line now (a bad line is a ScriptError naming its line number).
@@ -58,8 +61,21 @@ class Automation final : public EngineSystem {
     Json value;
     std::string where;
   };
+  struct CommandEntry {
+    Command run;
+    std::vector<std::string> argumentKeys;
+    bool wholeLine = false;
+  };
+  struct ParsedLine {
+    const CommandEntry* entry;
+    std::string name;
+    Json value;  // what the command gets
+  };
+  // The command of a line; throws ScriptError (without the line's place).
+  ParsedLine Parse(const Json& line) const;
+
   Engine& engine_;
-  std::map<std::string, Command> commands_;
+  std::map<std::string, CommandEntry> commands_;
   std::vector<Line> lines_;
   size_t next_ = 0;
   bool quit_ = false;

@@ -1,0 +1,45 @@
+#include "app/input_demo.h"
+
+#include <cstdio>
+
+namespace app {
+
+namespace {
+std::string Vector(const input::InputValue& v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", static_cast<double>(v.AsVector2().x),
+                static_cast<double>(v.AsVector2().y));
+  return buf;
+}
+}  // namespace
+
+void DemoInputLogger::OnMove(const input::InputValue& v) {
+  LogLine("input: Move " + Vector(v));
+}
+void DemoInputLogger::OnLook(const input::InputValue& v) {
+  LogLine("input: Look " + Vector(v));
+}
+void DemoInputLogger::OnFire(const input::InputValue& v) {
+  LogLine(std::string("input: Fire ") + (v.isPressed() ? "pressed" : "released"));
+}
+void DemoInputLogger::OnJump() {
+  LogLine("input: Jump");
+}
+void DemoInputLogger::Clicked(const std::string& what) {
+  LogLine("ui: clicked " + what);
+}
+
+const input::ActionHandlers& DemoInputLogger::actionHandlers() const {
+  static const input::ActionHandlers table = input::ActionHandlers()
+                                                 .On("OnMove", &DemoInputLogger::OnMove)
+                                                 .On("OnLook", &DemoInputLogger::OnLook)
+                                                 .On("OnFire", &DemoInputLogger::OnFire)
+                                                 .On("OnJump", &DemoInputLogger::OnJump);
+  return table;
+}
+
+void DemoInputLogger::Register(engine::TypeRegistry& r) {
+  r.Component<DemoInputLogger>("DemoInputLogger").Method("Clicked", &DemoInputLogger::Clicked);
+}
+
+}  // namespace app

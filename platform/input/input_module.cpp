@@ -1,0 +1,77 @@
+#include "platform/input/input_module.h"
+
+#include "platform/content/automation.h"
+#include "platform/input/action_set.h"
+#include "platform/input/input_system.h"
+#include "platform/input/player_input.h"
+
+namespace input {
+
+namespace {
+
+engine::Vec2 RequirePoint(const engine::Json& v, const char* what) {
+  // Scripts give screen pixels, origin bottom-left.
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+    throw engine::ScriptError(std::string(what) + " is [X, Y] in screen pixels");
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
+const engine::Json& Require(const engine::Json& line, const char* key) {
+  if (!line.contains(key))
+    throw engine::ScriptError(std::string("the command needs \"") + key + "\"");
+  return line.at(key);
+}
+
+void AddCommands(engine::Automation& automation, InputSystem& input) {
+  // {"action": NAME, "pressed": BOOL} or {"action": NAME, "value": NUMBER | [X, Y]}.
+  // The value holds, like a held control, until the next command for the action;
+  // "pressed": false or a zero value lets go of it.
+  automation.AddLineCommand("action", {"pressed", "value"}, [&input](const engine::Json& line) {
+    const engine::Json& name = Require(line, "action");
+    if (!name.is_string()) throw engine::ScriptError("\"action\" names an action");
+    const bool pressed = line.contains("pressed");
+    if (pressed == line.contains("value"))
+      throw engine::ScriptError("an action line has either \"pressed\" or \"value\"");
+    InputValue value;
+    if (pressed) {
+      if (!line.at("pressed").is_boolean())
+        throw engine::ScriptError("\"pressed\" is true or false");
+      value = InputValue::Button(line.at("pressed").get<bool>());
+    } else if (line.at("value").is_number()) {
+      value = InputValue::Float(line.at("value").get<float>());
+    } else {
+      value = InputValue::Vector2(RequirePoint(line.at("value"), "\"value\""));
+    }
+    input.SetScriptedAction(name.get<std::string>(),
+                            value.magnitude() == 0 ? std::nullopt : std::optional(value));
+  });
+  // {"key": KEY, "down": BOOL}
+  automation.AddLineCommand("key", {"down"}, [&input](const engine::Json& line) {
+    const engine::Json& name = Require(line, "key");
+    const engine::Json& down = Require(line, "down");
+    if (!name.is_string()) throw engine::ScriptError("\"key\" names a key");
+    const auto key = KeyFromName(name.get<std::string>());
+    if (!key) throw engine::ScriptError("no key named '" + name.get<std::string>() + "'");
+    if (!down.is_boolean()) throw engine::ScriptError("\"down\" is true or false");
+    input.OnKey(*key, down.get<bool>());
+  });
+  // {"touch": [X, Y]}: a tap, down in one frame and up in the next.
+  automation.AddCommand(
+      "touch", [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
+}
+
+}  // namespace
+
+void RegisterInputTypes(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("input")) return;
+  InputActionSet::Register(registry);
+  PlayerInput::Register(registry);
+}
+
+void InstallInput(engine::Engine& engine) {
+  InputSystem& input = InputSystem::Install(engine);
+  if (engine::Automation* automation = engine::Automation::Of(engine))
+    AddCommands(*automation, input);
+}
+
+}  // namespace input
