@@ -146,7 +146,13 @@ void QVADManager::OnCreated() {
   } catch (const std::exception& ex) {
     LogLine(std::string("广告管理器：按钮注册表 btnManager 无法加载：") + ex.what());
   }
-  if (!_adList) LogLine("广告管理器：没有按钮注册表 btnManager");
+  if (!_adList) {
+    LogLine("广告管理器：没有按钮注册表 btnManager");
+  } else if (_adList->按钮列表.size() != static_cast<size_t>(kADTypeCount)) {
+    // Lookups of the missing kinds find no list (ADList::ListOf) rather than overrun.
+    LogLine("广告管理器：btnManager 应有 9 个按钮列表，实际 " +
+            std::to_string(_adList->按钮列表.size()) + " 个");
+  }
 }
 
 void QVADManager::OnDestroyed() {

@@ -1,6 +1,7 @@
 #include "platform/host/host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>

@@ -3,6 +3,7 @@
 // persistent store in a folder of the test's own, and a host that records every call.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>

@@ -2,6 +2,8 @@
 // automation script: the request reaches the host log, the host's answer grants the reward.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
