@@ -23,13 +23,15 @@ constexpr double kMinimumFrameSeconds = 1.0 / 120.0;
 
 class WindowEvents {
  public:
-  WindowEvents(engine::Engine& engine, render::GlWindow& window) : engine_(engine), window_(window) {}
+  WindowEvents(engine::Engine& engine, render::GlWindow& window)
+      : engine_(engine), window_(window) {}
 
   // Applies one SDL event; false when the window asks to close.
   bool Handle(const SDL_Event& e) {
     input::InputSystem* in = input::InputSystem::Of(engine_);
     switch (e.type) {
-      case SDL_QUIT: return false;
+      case SDL_QUIT:
+        return false;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in) ReleaseHeldKeys(*in);
@@ -44,18 +46,22 @@ class WindowEvents {
       case SDL_MOUSEMOTION:
         // Touches also arrive as made-up mouse events: they come once, as touches.
         if (in && e.motion.which != SDL_TOUCH_MOUSEID)
-          in->OnMouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
-                          engine::Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) *
-                              PixelsPerPoint());
+          in->OnMouseMove(
+              ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+              engine::Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) *
+                  PixelsPerPoint());
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (in && e.button.which != SDL_TOUCH_MOUSEID) {
           const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-          in->OnMouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), {0, 0});
+          in->OnMouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                          {0, 0});
           if (e.button.button == SDL_BUTTON_LEFT) in->OnMouseButton(input::MouseButton::Left, down);
-          if (e.button.button == SDL_BUTTON_RIGHT) in->OnMouseButton(input::MouseButton::Right, down);
-          if (e.button.button == SDL_BUTTON_MIDDLE) in->OnMouseButton(input::MouseButton::Middle, down);
+          if (e.button.button == SDL_BUTTON_RIGHT)
+            in->OnMouseButton(input::MouseButton::Right, down);
+          if (e.button.button == SDL_BUTTON_MIDDLE)
+            in->OnMouseButton(input::MouseButton::Middle, down);
         }
         break;
       case SDL_FINGERDOWN:
@@ -71,7 +77,8 @@ class WindowEvents {
           in->OnTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
         }
         break;
-      default: break;
+      default:
+        break;
     }
     return true;
   }
@@ -87,7 +94,8 @@ class WindowEvents {
     const bool visible = uiSystem->cursorVisible() && mode != ui::CursorLockMode::Locked;
     if (mode != appliedMode_) {
       SDL_SetRelativeMouseMode(mode == ui::CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
-      SDL_SetWindowGrab(window_.handle(), mode == ui::CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowGrab(window_.handle(),
+                        mode == ui::CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
       appliedMode_ = mode;
     }
     if (visible != appliedVisible_) {
@@ -143,7 +151,8 @@ int RunWindow(Session& session) {
   const engine::ContentLibrary* content = engine::ContentLibrary::Of(engine);
   std::unique_ptr<render::Renderer> renderer;
   try {
-    renderer = std::make_unique<render::Renderer>(engine, content ? content->root() : std::filesystem::path("."));
+    renderer = std::make_unique<render::Renderer>(
+        engine, content ? content->root() : std::filesystem::path("."));
   } catch (const std::exception& e) {
     std::cerr << "fpsgame: the renderer does not start: " << e.what() << '\n';
     return 1;

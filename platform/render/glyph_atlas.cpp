@@ -105,7 +105,8 @@ const Glyph& GlyphAtlas::Get(char32_t codePoint, int pixelSize, bool bold) {
           pixels[static_cast<size_t>(y * g.width + x)] = bm.buffer[y * bm.pitch + x];
       glBindTexture(GL_TEXTURE_2D, texture_.get());
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, penX_, penY_, g.width, g.height, GL_RED, GL_UNSIGNED_BYTE,
+                      pixels.data());
       const float s = static_cast<float>(size_);
       g.u0 = static_cast<float>(penX_) / s;
       g.v0 = static_cast<float>(penY_) / s;

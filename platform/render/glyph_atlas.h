@@ -16,9 +16,9 @@
 namespace render {
 
 struct Glyph {
-  int width = 0, height = 0;     // bitmap, pixels
+  int width = 0, height = 0;       // bitmap, pixels
   int bearingX = 0, bearingY = 0;  // from the pen position to the bitmap's top-left
-  float advance = 0;             // pixels
+  float advance = 0;               // pixels
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 

@@ -98,15 +98,17 @@ std::unique_ptr<GpuMesh> Upload(const MeshData& data) {
   auto mesh = std::make_unique<GpuMesh>();
   glBindVertexArray(mesh->vao.get());
   glBindBuffer(GL_ARRAY_BUFFER, mesh->vertices.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(),
-               GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)),
+               data.vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->indices.get());
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-               data.indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
   mesh->count = static_cast<GLsizei>(data.indices.size());
   return mesh;
@@ -134,8 +136,11 @@ class Renderer::Impl final : public RenderStage::Target {
     meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment);
     particleProgram_ = BuildProgram(kParticleVertex, kParticleFragment);
     const auto font = FindDefaultFont();
-    if (!font) throw std::runtime_error("the WenQuanYi Micro Hei font is not installed (fonts-wqy-microhei)");
-    painter_ = std::make_unique<UiPainter>(engine, std::move(contentRoot), std::make_unique<GlyphAtlas>(*font));
+    if (!font)
+      throw std::runtime_error(
+          "the WenQuanYi Micro Hei font is not installed (fonts-wqy-microhei)");
+    painter_ = std::make_unique<UiPainter>(engine, std::move(contentRoot),
+                                           std::make_unique<GlyphAtlas>(*font));
     for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Plane})
       shapes_[static_cast<int>(s)] = Upload(BuildShape(s));
 
@@ -145,15 +150,18 @@ class Renderer::Impl final : public RenderStage::Target {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
 
     stage_ = engine.Service<RenderStage>();
     if (!stage_) stage_ = &engine.AddService(std::make_unique<RenderStage>());
     stage_->renderer = this;
-    ScreenCapture::Install(engine).SetWriter([this](const CaptureRequest& r) { return WriteCapture(r); });
+    ScreenCapture::Install(engine).SetWriter(
+        [this](const CaptureRequest& r) { return WriteCapture(r); });
   }
 
   ~Impl() override {
@@ -187,9 +195,10 @@ class Renderer::Impl final : public RenderStage::Target {
       DrawMeshes(*camera);
       DrawParticles(*camera);
     }
-    const float pixelScale = engine_.screenWidth() > 0
-                                 ? static_cast<float>(width) / static_cast<float>(engine_.screenWidth())
-                                 : static_cast<float>(superSize);
+    const float pixelScale =
+        engine_.screenWidth() > 0
+            ? static_cast<float>(width) / static_cast<float>(engine_.screenWidth())
+            : static_cast<float>(superSize);
     painter_->Draw(width, height, pixelScale);
   }
 
@@ -228,8 +237,10 @@ class Renderer::Impl final : public RenderStage::Target {
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
-        const size_t from = (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-        const size_t to = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        const size_t from =
+            (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        const size_t to =
+            (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
         rgb[to] = rgba[from];
         rgb[to + 1] = rgba[from + 1];
         rgb[to + 2] = rgba[from + 2];
@@ -262,7 +273,8 @@ class Renderer::Impl final : public RenderStage::Target {
     const GLuint p = meshProgram_.get();
     glUseProgram(p);
     const engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(viewProjection));
     const Lighting light = SceneLighting(engine_);
     glUniform3fv(glGetUniformLocation(p, "uLightDirection"), 1, glm::value_ptr(light.direction));
     glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(light.color));
@@ -326,7 +338,8 @@ class Renderer::Impl final : public RenderStage::Target {
                        glm::value_ptr(viewProjection));
     glBindVertexArray(particleVao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
@@ -348,8 +361,14 @@ class Renderer::Impl final : public RenderStage::Target {
 Renderer::Renderer(engine::Engine& engine, std::filesystem::path contentRoot)
     : impl_(std::make_unique<Impl>(engine, std::move(contentRoot))) {}
 Renderer::~Renderer() = default;
-void Renderer::SetFramebufferSize(int width, int height) { impl_->SetFramebufferSize(width, height); }
-void Renderer::DrawFrame(int width, int height, int superSize) { impl_->DrawFrame(width, height, superSize); }
-bool Renderer::WriteCapture(const CaptureRequest& request) { return impl_->WriteCapture(request); }
+void Renderer::SetFramebufferSize(int width, int height) {
+  impl_->SetFramebufferSize(width, height);
+}
+void Renderer::DrawFrame(int width, int height, int superSize) {
+  impl_->DrawFrame(width, height, superSize);
+}
+bool Renderer::WriteCapture(const CaptureRequest& request) {
+  return impl_->WriteCapture(request);
+}
 
 }  // namespace render

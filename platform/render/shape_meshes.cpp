@@ -16,8 +16,12 @@ class Builder {
     data.vertices.insert(data.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
     return count_++;
   }
-  void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { data.indices.insert(data.indices.end(), {a, b, c, a, c, d}); }
-  void Triangle(uint32_t a, uint32_t b, uint32_t c) { data.indices.insert(data.indices.end(), {a, b, c}); }
+  void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+    data.indices.insert(data.indices.end(), {a, b, c, a, c, d});
+  }
+  void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+    data.indices.insert(data.indices.end(), {a, b, c});
+  }
   MeshData data;
 
  private:
@@ -25,7 +29,8 @@ class Builder {
 };
 
 void Box(Builder& b) {
-  const engine::Vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  const engine::Vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                   {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
   for (const engine::Vec3& n : normals) {
     // Two axes across the face.
     const engine::Vec3 u = std::abs(n.y) > 0.5f ? engine::Vec3(1, 0, 0) : engine::Vec3(0, 1, 0);
@@ -55,7 +60,8 @@ void StretchedSphere(Builder& b, float stretch) {
     const float offset = (r <= kRings / 2 ? 0.5f : -0.5f) * stretch;
     for (int s = 0; s <= kSegments; ++s) {
       const float phi = glm::two_pi<float>() * static_cast<float>(s) / kSegments;
-      const engine::Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+      const engine::Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                           std::sin(theta) * std::sin(phi)};
       b.Vertex(n * 0.5f + engine::Vec3(0, offset, 0), n);
     }
   }
@@ -88,8 +94,8 @@ void Cylinder(Builder& b) {
 
 void Plane(Builder& b) {
   const engine::Vec3 n{0, 1, 0};
-  b.Quad(b.Vertex({-0.5f, 0, -0.5f}, n), b.Vertex({0.5f, 0, -0.5f}, n), b.Vertex({0.5f, 0, 0.5f}, n),
-         b.Vertex({-0.5f, 0, 0.5f}, n));
+  b.Quad(b.Vertex({-0.5f, 0, -0.5f}, n), b.Vertex({0.5f, 0, -0.5f}, n),
+         b.Vertex({0.5f, 0, 0.5f}, n), b.Vertex({-0.5f, 0, 0.5f}, n));
 }
 
 }  // namespace
@@ -97,11 +103,21 @@ void Plane(Builder& b) {
 MeshData BuildShape(MeshShape shape, float capsuleHeight) {
   Builder b;
   switch (shape) {
-    case MeshShape::Box: Box(b); break;
-    case MeshShape::Sphere: StretchedSphere(b, 0); break;
-    case MeshShape::Capsule: StretchedSphere(b, std::max(0.0f, capsuleHeight - 1)); break;
-    case MeshShape::Cylinder: Cylinder(b); break;
-    case MeshShape::Plane: Plane(b); break;
+    case MeshShape::Box:
+      Box(b);
+      break;
+    case MeshShape::Sphere:
+      StretchedSphere(b, 0);
+      break;
+    case MeshShape::Capsule:
+      StretchedSphere(b, std::max(0.0f, capsuleHeight - 1));
+      break;
+    case MeshShape::Cylinder:
+      Cylinder(b);
+      break;
+    case MeshShape::Plane:
+      Plane(b);
+      break;
   }
   return std::move(b.data);
 }

@@ -45,7 +45,11 @@ void main() {
 char32_t NextCodePoint(const std::string& s, size_t& i) {
   const auto byte = [&s](size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char c = byte(i);
-  const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+  const int extra = c < 0x80           ? 0
+                    : (c >> 5) == 0x6  ? 1
+                    : (c >> 4) == 0xE  ? 2
+                    : (c >> 3) == 0x1E ? 3
+                                       : -1;
   if (extra == 0) {
     ++i;
     return c;
@@ -69,18 +73,34 @@ char32_t NextCodePoint(const std::string& s, size_t& i) {
 
 // Chinese, Japanese and Korean text breaks between any two characters.
 bool BreaksAnywhere(char32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+         (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x3000 && cp <= 0x303F);
 }
 
 // Closing punctuation never starts a line: it stays with the character before it.
 bool ClosesText(char32_t cp) {
   switch (cp) {
-    case U'\u3002': case U'\uFF0C': case U'\u3001': case U'\uFF01': case U'\uFF1F': case U'\uFF1A':
-    case U'\uFF1B': case U'\uFF09': case U'\u300B': case U'\u300D': case U'.': case U',': case U'!':
-    case U'?': case U':': case U';': case U')':
+    case U'\u3002':
+    case U'\uFF0C':
+    case U'\u3001':
+    case U'\uFF01':
+    case U'\uFF1F':
+    case U'\uFF1A':
+    case U'\uFF1B':
+    case U'\uFF09':
+    case U'\u300B':
+    case U'\u300D':
+    case U'.':
+    case U',':
+    case U'!':
+    case U'?':
+    case U':':
+    case U';':
+    case U')':
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -91,7 +111,8 @@ struct Line {
 
 }  // namespace
 
-UiPainter::UiPainter(engine::Engine& engine, std::filesystem::path contentRoot, std::unique_ptr<GlyphAtlas> atlas)
+UiPainter::UiPainter(engine::Engine& engine, std::filesystem::path contentRoot,
+                     std::unique_ptr<GlyphAtlas> atlas)
     : engine_(engine),
       contentRoot_(std::move(contentRoot)),
       atlas_(std::move(atlas)),
@@ -103,11 +124,14 @@ UiPainter::UiPainter(engine::Engine& engine, std::filesystem::path contentRoot, 
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, u)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, r)));
   glBindVertexArray(0);
 }
 
@@ -126,8 +150,8 @@ void UiPainter::Flush(Mode mode, GLuint texture) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+               vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
   vertices_.clear();
 }
@@ -136,8 +160,8 @@ GLuint UiPainter::Picture(const std::string& name) {
   if (auto it = pictures_.find(name); it != pictures_.end()) return it->second.get();
   if (missingPictures_.count(name)) return 0;
   // Names are plain file names: nothing outside pictures/ is reachable.
-  const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-                     name.find("..") == std::string::npos;
+  const bool plain = !name.empty() && name.find('/') == std::string::npos &&
+                     name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
   int w = 0, h = 0, channels = 0;
   stbi_uc* pixels = nullptr;
   if (plain) {
@@ -164,8 +188,10 @@ GLuint UiPainter::Picture(const std::string& name) {
   return name_;
 }
 
-void UiPainter::DrawText(const ui::TextLabel& label, const ui::Rect& rect, float scale, engine::Vec4 color) {
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale)));
+void UiPainter::DrawText(const ui::TextLabel& label, const ui::Rect& rect, float scale,
+                         engine::Vec4 color) {
+  const int pixelSize =
+      std::max(1, static_cast<int>(std::lround(static_cast<float>(label.fontSize) * scale)));
   const FontMetrics metrics = atlas_->Metrics(pixelSize);
   const float lineHeight = metrics.lineHeight * label.lineSpacing;
   const float maxWidth = rect.size().x;
@@ -184,7 +210,8 @@ void UiPainter::DrawText(const ui::TextLabel& label, const ui::Rect& rect, float
     }
     const float advance = atlas_->Get(cp, pixelSize, label.bold).advance;
     Line& line = lines.back();
-    if (wrap && line.width + advance > maxWidth + 0.5f && !line.text.empty() && cp != U' ' && !ClosesText(cp)) {
+    if (wrap && line.width + advance > maxWidth + 0.5f && !line.text.empty() && cp != U' ' &&
+        !ClosesText(cp)) {
       Line next;
       if (lastBreak > 0 && !BreaksAnywhere(cp)) {
         next.text.assign(line.text.begin() + static_cast<long>(lastBreak), line.text.end());
@@ -198,20 +225,23 @@ void UiPainter::DrawText(const ui::TextLabel& label, const ui::Rect& rect, float
       lastBreak = 0;
     }
     Line& current = lines.back();
-    if (current.text.empty() && cp == U' ' && lines.size() > 1 && wrap) continue;  // no space at a wrapped start
+    if (current.text.empty() && cp == U' ' && lines.size() > 1 && wrap)
+      continue;  // no space at a wrapped start
     current.text.push_back(cp);
     current.width += advance;
     if (cp == U' ' || BreaksAnywhere(cp)) lastBreak = current.text.size();
   }
   // Truncate: only whole lines that fit, but always the first so a tight label shows.
   if (label.verticalOverflow == ui::VerticalOverflow::Truncate) {
-    const auto fit = static_cast<size_t>(std::max(1.0f, std::floor((rect.size().y + 0.5f) / lineHeight)));
+    const auto fit =
+        static_cast<size_t>(std::max(1.0f, std::floor((rect.size().y + 0.5f) / lineHeight)));
     if (lines.size() > fit) lines.resize(fit);
   }
 
   const int align = static_cast<int>(label.alignment);
   const int column = align % 3, row = align / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
-  const float blockHeight = lineHeight * static_cast<float>(lines.size() - 1) + (metrics.ascender - metrics.descender);
+  const float blockHeight =
+      lineHeight * static_cast<float>(lines.size() - 1) + (metrics.ascender - metrics.descender);
   float top = rect.max.y;
   if (row == 1) top = rect.center().y + blockHeight / 2;
   if (row == 2) top = rect.min.y + blockHeight;
@@ -234,8 +264,8 @@ void UiPainter::DrawText(const ui::TextLabel& label, const ui::Rect& rect, float
       if (g.width > 0) {
         const float gx = x + static_cast<float>(g.bearingX);
         const float gy = y + static_cast<float>(g.bearingY);
-        Quad(gx, gy - static_cast<float>(g.height), gx + static_cast<float>(g.width), gy, g.u0, g.v1, g.u1, g.v0,
-             color);
+        Quad(gx, gy - static_cast<float>(g.height), gx + static_cast<float>(g.width), gy, g.u0,
+             g.v1, g.u1, g.v0, color);
       }
       x += g.advance;
     }
@@ -255,8 +285,8 @@ void UiPainter::Draw(int targetWidth, int targetHeight, float pixelScale) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_.get());
-  const engine::Mat4 projection =
-      glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f, static_cast<float>(targetHeight), -1.0f, 1.0f);
+  const engine::Mat4 projection = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f,
+                                             static_cast<float>(targetHeight), -1.0f, 1.0f);
   glUniformMatrix4fv(uProjection_, 1, GL_FALSE, glm::value_ptr(projection));
   glUniform1i(uTexture_, 0);
   glBindVertexArray(vao_.get());
@@ -282,7 +312,8 @@ void UiPainter::Draw(int targetWidth, int targetHeight, float pixelScale) {
       DrawText(*text, r, scale, item.color);
     } else if (image) {
       const GLuint picture = image->picture.empty() ? 0 : Picture(image->picture);
-      for (engine::Vec2 o : offsets) Quad(r.min.x + o.x, r.min.y + o.y, r.max.x + o.x, r.max.y + o.y, 0, 0, 1, 1, outlineColor);
+      for (engine::Vec2 o : offsets)
+        Quad(r.min.x + o.x, r.min.y + o.y, r.max.x + o.x, r.max.y + o.y, 0, 0, 1, 1, outlineColor);
       Flush(Mode::Solid, 0);
       Quad(r.min.x, r.min.y, r.max.x, r.max.y, 0, 0, 1, 1, item.color);
       Flush(picture ? Mode::Picture : Mode::Solid, picture);

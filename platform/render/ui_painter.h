@@ -22,7 +22,8 @@ namespace render {
 
 class UiPainter {
  public:
-  UiPainter(engine::Engine& engine, std::filesystem::path contentRoot, std::unique_ptr<GlyphAtlas> atlas);
+  UiPainter(engine::Engine& engine, std::filesystem::path contentRoot,
+            std::unique_ptr<GlyphAtlas> atlas);
   ~UiPainter();
   UiPainter(const UiPainter&) = delete;
   UiPainter& operator=(const UiPainter&) = delete;
@@ -37,7 +38,8 @@ class UiPainter {
   };
   enum class Mode { Solid = 0, Picture = 1, Text = 2 };
 
-  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, engine::Vec4 color);
+  void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+            engine::Vec4 color);
   void Flush(Mode mode, GLuint texture);
   void DrawText(const ui::TextLabel& label, const ui::Rect& rect, float scale, engine::Vec4 color);
   GLuint Picture(const std::string& name);
