@@ -1,5 +1,6 @@
 #include "game/start_menu.h"
 
+#include <limits>
 #include <sstream>
 
 #include "platform/core/codec.h"
@@ -19,6 +20,14 @@ void SetShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
 template <class T>
 void SetObjectShown(const engine::Ref<T>& c, bool shown) {
   if (T* p = c.Get()) p->object().SetActive(shown);
+}
+// Store amounts and rewards add up over a long run; a total that would pass the 32-bit
+// range stays at its end instead of wrapping round to a negative count.
+int32_t AddClamped(int32_t total, int64_t amount) {
+  const int64_t sum = static_cast<int64_t>(total) + amount;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
 }
 }  // namespace
 
@@ -63,7 +72,8 @@ void StartMenu::Register(engine::TypeRegistry& registry) {
 
 void StartMenu::OnFirstFrame() {
   if (gameData) gameData->Health = gameData->HealthMax;
-  for (const auto* panel : {&LevelSelectPanel, &EnemySelectPanel, &LevelDifficultyPanel, &LoadingPanel, &StorePanel})
+  for (const auto* panel :
+       {&LevelSelectPanel, &EnemySelectPanel, &LevelDifficultyPanel, &LoadingPanel, &StorePanel})
     SetShown(*panel, false);
   SetObjectShown(TextInfo, false);
   if (ui::TextLabel* title = _levelgame.Get()) {
@@ -159,12 +169,11 @@ void StartMenu::BuyBullet(int BulletNum) {
   if (gameData->Coin < price) {
     message = "金币不足！";
   } else {
-    gameData->Coin -= static_cast<int32_t>(price);
-    gameData->DefaultBulletTotal += BulletNum;
+    gameData->Coin = AddClamped(gameData->Coin, -price);
+    gameData->DefaultBulletTotal = AddClamped(gameData->DefaultBulletTotal, BulletNum);
     message = "子弹+" + std::to_string(BulletNum) + "！";
   }
-  if (ui::TextLabel* info = TextInfo.Get()) info->text = message;
-  SetObjectShown(TextInfo, true);
+  ShowMessage(message);
   UpdateDataText();
 }
 
@@ -172,7 +181,7 @@ void StartMenu::FreeBullet() {
   engine::Ref<StartMenu> self = this;
   FPSGameData* data = gameData;
   QVADManager::ShowVideo = [self, data] {
-    if (data) data->DefaultBulletTotal += 1000;
+    if (data) data->DefaultBulletTotal = AddClamped(data->DefaultBulletTotal, kFreeBullets);
     if (StartMenu* m = self.Get()) m->UpdateDataText();
   };
 }
@@ -181,7 +190,7 @@ void StartMenu::BuyCoin(int CoinNum) {
   engine::Ref<StartMenu> self = this;
   FPSGameData* data = gameData;
   QVADManager::ShowVideo = [self, data, CoinNum] {
-    if (data) data->Coin += CoinNum;
+    if (data) data->Coin = AddClamped(data->Coin, CoinNum);
     if (StartMenu* m = self.Get()) {
       m->UpdateDataText();
       m->ShowMessage("金币+" + std::to_string(CoinNum) + "！");

@@ -23,6 +23,7 @@ class StartMenu final : public engine::Component {
   // The one level name that the level-select step accepts.
   enum class m_levelName { BackHouse = 0 };
   static constexpr int kPricePerBullet = 2;
+  static constexpr int kFreeBullets = 1000;  // the free-ammunition video's reward
 
   FPSGameData* gameData = nullptr;
   engine::Ref<ui::TextLabel> CoinText;

@@ -28,12 +28,12 @@ int QV_BgmManager::StoredVolume(engine::Engine& engine) {
   return store ? store->GetInt(BGM_VOLUME_TYPE, kDefaultVolume) : kDefaultVolume;
 }
 
-void QV_BgmManager::Store(const char* key, int value) {
-  if (engine::KeyValueStore* store = engine::KeyValueStore::Of(engine())) {
+void QV_BgmManager::StoreSetting(engine::Engine& engine, const char* key, int value) {
+  if (engine::KeyValueStore* store = engine::KeyValueStore::Of(engine)) {
     try {
       store->SetInt(key, value);
     } catch (const std::exception& e) {
-      LogLine(std::string("BGM: the setting was not stored: ") + e.what());
+      engine.log().Write(std::string("BGM: ") + key + " 未保存: " + e.what());
     }
   }
 }
@@ -51,6 +51,9 @@ void QV_BgmManager::OnCreated() {
 }
 
 void QV_BgmManager::OnFirstFrame() {
+  // A copy from a reloaded first scene is on its way out: it must not start a second
+  // music loop for the frame it has left.
+  if (instance != this) return;
   if (_backGroundMusic && _aud) _aud->clip = _backGroundMusic;
   if (StoredOnOff(engine()) == 1)
     BGM_ON.Raise();
@@ -66,7 +69,7 @@ void QV_BgmManager::OnDestroyed() {
 
 void QV_BgmManager::BGM_Play() {
   LogLine("BGM 开启");
-  Store(BGM_TYPE, 1);
+  StoreSetting(engine(), BGM_TYPE, 1);
   if (audio::AudioSource* a = _aud.Get()) {
     if (a->isPaused())
       a->UnPause();
@@ -77,7 +80,7 @@ void QV_BgmManager::BGM_Play() {
 
 void QV_BgmManager::BGM_Stop() {
   LogLine("BGM 关闭");
-  Store(BGM_TYPE, 0);
+  StoreSetting(engine(), BGM_TYPE, 0);
   if (audio::AudioSource* a = _aud.Get()) a->Pause();
 }
 
@@ -134,7 +137,7 @@ void QV_MusicSetting::BGM_Volume_Setting() {
   if (!music || !slider) return;
   const float value = slider->value();
   const int v = static_cast<int>(value);  // truncated: 7.6 shows and stores 7
-  if (engine::KeyValueStore* store = engine::KeyValueStore::Of(engine())) store->SetInt(QV_BgmManager::BGM_VOLUME_TYPE, v);
+  QV_BgmManager::StoreSetting(engine(), QV_BgmManager::BGM_VOLUME_TYPE, v);
   if (ui::TextLabel* label = _volumeValue.Get()) label->text = "音量：" + std::to_string(v);
   if (audio::AudioSource* a = music->_aud.Get()) a->volume = value / 10.0f;
 }

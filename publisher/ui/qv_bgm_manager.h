@@ -41,6 +41,9 @@ class QV_BgmManager final : public engine::Component {
   // The stored choices (defaults when there is no store or no value).
   static int StoredOnOff(engine::Engine& engine);
   static int StoredVolume(engine::Engine& engine);
+  // Writes one setting; a store that refuses the write is logged and the game goes on
+  // with the value in effect for this run.
+  static void StoreSetting(engine::Engine& engine, const char* key, int value);
 
   static void Register(engine::TypeRegistry& registry);
 
@@ -50,7 +53,6 @@ class QV_BgmManager final : public engine::Component {
   void OnDestroyed() override;
 
  private:
-  void Store(const char* key, int value);
   engine::EventHandle onHandle_;
   engine::EventHandle offHandle_;
 };

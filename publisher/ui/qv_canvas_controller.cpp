@@ -31,7 +31,8 @@ void QV_CanvasController::Register(engine::TypeRegistry& registry) {
 
 void QV_CanvasController::SetUp() {
   if (object().name() != kObjectName) object().SetName(kObjectName);
-  if (ui::Canvas* canvas = object().GetComponent<ui::Canvas>()) canvas->sortingOrder = kTopSortingOrder;
+  if (ui::Canvas* canvas = object().GetComponent<ui::Canvas>())
+    canvas->sortingOrder = kTopSortingOrder;
 }
 
 void QV_CanvasController::OnFirstFrame() {
@@ -90,6 +91,17 @@ engine::Sequence QV_CanvasController::LoadFirstScene() {
     co_await engine::NextFrame();
     elapsed += time().deltaTime;
   }
+  if (async->failed()) {
+    // Nothing was loaded (the engine logged why): the home screen comes back so the
+    // player can try again, rather than an "enter the game" over the same boot screen.
+    LogLine("QV_Canvas: 下一个场景加载失败");
+    SetShown(LoadingPanel, false);
+    SetShown(HomePanel, true);
+    co_return;
+  }
+  // A load finished within one frame never showed its progress: the bar shows it done
+  // for the rest of the minimum loading time.
+  if (ui::Slider* bar = LoadingSlider.Get()) bar->SetValue(1.0f);
   if (elapsed < MINI_LOADING_TIME) {
     // The next scene is already active; it is held still, under the loading panel, for
     // the rest of the minimum loading time.
