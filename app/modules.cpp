@@ -7,6 +7,8 @@
 #include "platform/anim/anim_module.h"
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
+#include "platform/nav/nav_world.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/ui_module.h"
 
 namespace app {
@@ -20,6 +22,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
+  physics::RegisterPhysicsTypes(registry);
+  nav::RegisterNavTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -28,6 +32,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   // Input before the user interface: the UI routes the pointer events input applies.
   input::InstallInput(engine);
   ui::InstallUi(engine);
+  physics::PhysicsWorld::Install(engine);
+  nav::NavWorld::Install(engine);
 }
 
 }  // namespace app

@@ -48,4 +48,21 @@ int Component::runningSequences() const { return engine().CountSequences(*this);
 
 void Component::LogLine(std::string_view line) const { log().Write(line); }
 
+void Component::DispatchContact(SceneObject& object, ContactEvent event, const Contact& contact) {
+  // Handles, not pointers: a hook may add or destroy components of this object.
+  std::vector<Ref<Component>> targets;
+  targets.reserve(object.components().size());
+  for (const auto& c : object.components()) targets.emplace_back(c.get());
+  for (const Ref<Component>& ref : targets) {
+    Component* c = ref.Get();
+    if (!c || !c->created_ || !c->isActiveAndEnabled()) continue;
+    switch (event) {
+      case ContactEvent::Begin: c->OnContactBegin(contact); break;
+      case ContactEvent::Stay: c->OnContactStay(contact); break;
+      case ContactEvent::End: c->OnContactEnd(contact); break;
+      case ContactEvent::TriggerEnter: c->OnTriggerEnter(contact); break;
+    }
+  }
+}
+
 }  // namespace engine

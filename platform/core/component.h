@@ -38,6 +38,8 @@ struct Contact {
   Vec3 normal{0};
 };
 
+enum class ContactEvent { Begin, Stay, End, TriggerEnter };
+
 class Component : public Object {
  public:
   ~Component() override;
@@ -69,6 +71,11 @@ class Component : public Object {
 
   // Convenience: one line to the engine log.
   void LogLine(std::string_view line) const;
+
+  // For the physics world: runs the contact or trigger hook of every component of `object`
+  // that is enabled on an active object when its turn comes, so that a hook that hides the
+  // object or disables a component stops the rest.
+  static void DispatchContact(SceneObject& object, ContactEvent event, const Contact& contact);
 
  protected:
   Component() = default;

@@ -1,0 +1,351 @@
+#include "platform/nav/nav_world.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "platform/core/codec.h"
+#include "platform/core/scene_object.h"
+#include "platform/core/transform.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_mesh_builder.h"
+#include "platform/physics/layers.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/static_geometry.h"
+
+namespace nav {
+
+using engine::Vec3;
+
+namespace {
+
+struct QueryDeleter {
+  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+  void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+constexpr int kQueryNodes = 2048;
+constexpr int kInitialCrowdCapacity = 64;
+const float kNearExtents[3] = {2, 4, 2};
+const float kFarExtents[3] = {10, 20, 10};
+
+dtCrowdAgentParams ParamsOf(const NavAgent& a) {
+  dtCrowdAgentParams p{};
+  p.radius = std::max(a.radius, 0.01f);
+  p.height = std::max(a.height, 0.01f);
+  p.maxAcceleration = std::max(a.acceleration, 0.0f);
+  p.maxSpeed = std::max(a.speed, 0.0f);
+  p.collisionQueryRange = p.radius * 12;
+  p.pathOptimizationRange = p.radius * 30;
+  p.separationWeight = 2;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 3;
+  p.queryFilterType = 0;
+  return p;
+}
+
+}  // namespace
+
+struct NavWorld::Impl {
+  NavMeshBuildSettings settings;
+  // Declared so that the crowd goes first and the mesh last.
+  NavMeshPtr mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+  int capacity = 0;
+  int polygons = 0;
+  double buildMilliseconds = 0;
+  dtQueryFilter filter;
+  std::vector<NavAgent*> agents;  // enabled agents, in the order they joined
+
+  // The mesh polygon nearest to a point (our space); zero when none is in reach.
+  dtPolyRef Nearest(Vec3 point, const float extents[3], float out[3]) const {
+    if (!query) return 0;
+    float p[3];
+    ToRecast(point, p);
+    dtPolyRef ref = 0;
+    if (dtStatusFailed(query->findNearestPoly(p, extents, &filter, &ref, out))) return 0;
+    return ref;
+  }
+
+  void MakeCrowd(int newCapacity) {
+    crowd.reset(dtAllocCrowd());
+    capacity = newCapacity;
+    const float maxRadius = std::max(settings.agentRadius, 1.0f);
+    if (!crowd || !crowd->init(capacity, maxRadius, mesh.get())) {
+      crowd.reset();
+      capacity = 0;
+    }
+  }
+
+  bool RequestTarget(NavAgent& a, Vec3 target) {
+    if (!crowd || a.crowdIndex_ < 0) return false;
+    float nearest[3];
+    dtPolyRef ref = Nearest(target, kNearExtents, nearest);
+    if (!ref) ref = Nearest(target, kFarExtents, nearest);
+    if (!ref) return false;
+    // A target cut off from the agent's part of the mesh still works: the crowd plans a
+    // partial path and stops at its reachable end.
+    return crowd->requestMoveTarget(a.crowdIndex_, ref, nearest);
+  }
+
+  void ApplyParams(NavAgent& a) {
+    a.appliedSpeed_ = a.speed;
+    a.appliedAcceleration_ = a.acceleration;
+    a.appliedRadius_ = a.radius;
+    a.appliedHeight_ = a.height;
+  }
+
+  // Puts an agent into the crowd at its object's position; grows the crowd when full.
+  void AddToCrowd(NavAgent& a) {
+    a.crowdIndex_ = -1;
+    if (!crowd) return;
+    float nearest[3];
+    const Vec3 feet = a.transform().position() - Vec3(0, a.baseOffset, 0);
+    if (!Nearest(feet, kNearExtents, nearest)) return;
+    const dtCrowdAgentParams params = ParamsOf(a);
+    int index = crowd->addAgent(nearest, &params);
+    if (index < 0) {
+      Regrow(capacity * 2);
+      if (!crowd) return;
+      index = crowd->addAgent(nearest, &params);
+      if (index < 0) return;
+    }
+    a.crowdIndex_ = index;
+    a.placed_ = a.transform().position();
+    ApplyParams(a);
+    if (a.hasDestination_) a.hasDestination_ = RequestTarget(a, a.destination_);
+  }
+
+  // A bigger crowd with every agent in it again, where it stands, heading where it went.
+  void Regrow(int newCapacity) {
+    MakeCrowd(newCapacity);
+    for (NavAgent* other : agents)
+      if (other->crowdIndex_ >= 0) AddToCrowd(*other);
+  }
+};
+
+NavWorld::NavWorld(engine::Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
+
+NavWorld::~NavWorld() {
+  for (NavAgent* a : impl_->agents) {
+    a->world_ = nullptr;
+    a->crowdIndex_ = -1;
+  }
+}
+
+NavWorld& NavWorld::Install(engine::Engine& engine) {
+  if (NavWorld* existing = Of(engine)) return *existing;
+  return engine.AddService(std::make_unique<NavWorld>(engine));
+}
+
+bool NavWorld::hasNavMesh() const {
+  return impl_->mesh != nullptr;
+}
+int NavWorld::polygonCount() const {
+  return impl_->polygons;
+}
+double NavWorld::lastBuildMilliseconds() const {
+  return impl_->buildMilliseconds;
+}
+const NavMeshBuildSettings& NavWorld::settings() const {
+  return impl_->settings;
+}
+
+int NavWorld::agentCount() const {
+  int n = 0;
+  for (const NavAgent* a : impl_->agents) n += a->crowdIndex_ >= 0 ? 1 : 0;
+  return n;
+}
+
+void NavWorld::SceneActivating(engine::Scene&) {
+  Rebuild();
+}
+
+bool NavWorld::Rebuild() {
+  Impl& im = *impl_;
+  const auto started = std::chrono::steady_clock::now();
+  im.crowd.reset();
+  im.query.reset();
+  im.mesh.reset();
+  im.polygons = 0;
+  for (NavAgent* a : im.agents) a->crowdIndex_ = -1;
+
+  im.settings = NavMeshBuildSettings{};
+  std::vector<Vec3> vertices;
+  std::vector<int> indices;
+  bool foundSettings = false;
+  for (engine::Scene* scene : engine_.loadedScenes()) {
+    for (const auto& object : scene->objects()) {
+      if (!foundSettings)
+        if (auto* s = object->GetComponent<NavMeshSettings>()) {
+          im.settings = s->buildSettings();
+          foundSettings = true;
+        }
+    }
+  }
+  const auto mask = static_cast<physics::LayerMask>(im.settings.layerMask);
+  for (engine::Scene* scene : engine_.loadedScenes())
+    for (const auto& object : scene->objects()) {
+      if (!object->activeInHierarchy() || !physics::InMask(mask, object->layer())) continue;
+      for (physics::StaticGeometry* g : object->GetComponents<physics::StaticGeometry>())
+        if (g->enabled()) physics::AppendTriangles(g->worldPose(), vertices, indices);
+    }
+  if (vertices.empty()) return false;  // a menu scene: nothing to walk on, nothing to say
+
+  NavMeshBuildResult built = BuildNavMesh(im.settings, vertices, indices);
+  im.buildMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  if (!built.mesh) {
+    engine_.log().Write("nav: no navigation mesh (" + built.error + ")");
+    return false;
+  }
+  im.mesh = std::move(built.mesh);
+  im.polygons = built.polygonCount;
+  im.query.reset(dtAllocNavMeshQuery());
+  if (!im.query || dtStatusFailed(im.query->init(im.mesh.get(), kQueryNodes))) {
+    im.query.reset();
+    im.mesh.reset();
+    engine_.log().Write("nav: no navigation mesh (query set-up failed)");
+    return false;
+  }
+  im.MakeCrowd(std::max(kInitialCrowdCapacity, static_cast<int>(im.agents.size()) * 2));
+  for (NavAgent* a : im.agents) im.AddToCrowd(*a);
+  engine_.log().Write("nav: navigation mesh of " + std::to_string(im.polygons) + " polygons");
+  return true;
+}
+
+std::optional<Vec3> NavWorld::NearestPoint(Vec3 point, Vec3 halfExtents) const {
+  const float extents[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
+  float nearest[3];
+  if (!impl_->Nearest(point, extents, nearest)) return std::nullopt;
+  return FromRecast(nearest);
+}
+
+std::vector<Vec3> NavWorld::FindPath(Vec3 from, Vec3 to) const {
+  const Impl& im = *impl_;
+  std::vector<Vec3> corners;
+  float start[3], end[3];
+  const dtPolyRef startRef = im.Nearest(from, kNearExtents, start);
+  const dtPolyRef endRef = im.Nearest(to, kNearExtents, end);
+  if (!startRef || !endRef) return corners;
+  constexpr int kMaxPolys = 256;
+  dtPolyRef polys[kMaxPolys];
+  int polyCount = 0;
+  im.query->findPath(startRef, endRef, start, end, &im.filter, polys, &polyCount, kMaxPolys);
+  if (polyCount == 0) return corners;
+  float reachable[3];
+  dtVcopy(reachable, end);
+  if (polys[polyCount - 1] != endRef)
+    im.query->closestPointOnPoly(polys[polyCount - 1], end, reachable, nullptr);
+  float points[kMaxPolys * 3];
+  int pointCount = 0;
+  im.query->findStraightPath(start, reachable, polys, polyCount, points, nullptr, nullptr,
+                             &pointCount, kMaxPolys);
+  for (int i = 0; i < pointCount; ++i) corners.push_back(FromRecast(&points[i * 3]));
+  return corners;
+}
+
+void NavWorld::Join(NavAgent& agent) {
+  if (std::find(impl_->agents.begin(), impl_->agents.end(), &agent) != impl_->agents.end()) return;
+  impl_->agents.push_back(&agent);
+  agent.world_ = this;
+  impl_->AddToCrowd(agent);
+}
+
+void NavWorld::Leave(NavAgent& agent) {
+  auto& list = impl_->agents;
+  auto it = std::find(list.begin(), list.end(), &agent);
+  if (it == list.end()) return;
+  if (impl_->crowd && agent.crowdIndex_ >= 0) impl_->crowd->removeAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+  agent.world_ = nullptr;
+  list.erase(it);
+}
+
+bool NavWorld::Request(NavAgent& agent, Vec3 target) {
+  return impl_->RequestTarget(agent, target);
+}
+
+void NavWorld::Reset(NavAgent& agent) {
+  if (impl_->crowd && agent.crowdIndex_ >= 0) impl_->crowd->resetMoveTarget(agent.crowdIndex_);
+}
+
+void NavWorld::AfterUpdate() {
+  Impl& im = *impl_;
+  if (!im.crowd || im.agents.empty()) return;
+  const float dt = std::clamp(engine_.time().deltaTime, 0.0f, kMaxCrowdStep);
+
+  for (NavAgent* a : im.agents) {
+    if (a->crowdIndex_ < 0) {
+      im.AddToCrowd(*a);  // placed off the mesh earlier; perhaps on it now
+      continue;
+    }
+    const Vec3 now = a->transform().position();
+    const Vec3 moved = now - a->placed_;
+    if (glm::dot(moved, moved) > 1e-6f) {
+      // Someone placed the object: the crowd owns positions, so leave and rejoin there.
+      im.crowd->removeAgent(a->crowdIndex_);
+      im.AddToCrowd(*a);
+      continue;
+    }
+    if (a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAcceleration_ ||
+        a->radius != a->appliedRadius_ || a->height != a->appliedHeight_) {
+      const dtCrowdAgentParams params = ParamsOf(*a);
+      im.crowd->updateAgentParameters(a->crowdIndex_, &params);
+      im.ApplyParams(*a);
+    }
+  }
+  if (dt <= 0) return;
+  im.crowd->update(dt, nullptr);
+
+  for (NavAgent* a : im.agents) {
+    if (a->crowdIndex_ < 0) continue;
+    const dtCrowdAgent* ca = im.crowd->getAgent(a->crowdIndex_);
+    if (!ca || !ca->active) continue;
+    engine::Transform& t = a->transform();
+    t.SetPosition(FromRecast(ca->npos) + Vec3(0, a->baseOffset, 0));
+    a->placed_ = t.position();
+    a->velocity_ = FromRecast(ca->vel);
+    const Vec3 heading(a->velocity_.x, 0, a->velocity_.z);
+    if (glm::dot(heading, heading) > 0.01f * 0.01f && a->angularSpeed > 0) {
+      const engine::Quat current = t.rotation();
+      const engine::Quat wanted = engine::LookRotation(glm::normalize(heading));
+      const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * wanted)));
+      const float step = a->angularSpeed * dt;
+      t.SetRotation(angle <= step ? wanted : glm::slerp(current, wanted, step / angle));
+    }
+  }
+  // Strikes and shots later in this frame must see the agents' colliders where they are.
+  if (physics::PhysicsWorld* physics = physics::PhysicsWorld::Of(engine_))
+    physics->SyncTransforms();
+}
+
+void NavMeshSettings::Register(engine::TypeRegistry& registry) {
+  registry.Component<NavMeshSettings>("NavMeshSettings")
+      .Field("agentRadius", &NavMeshSettings::agentRadius)
+      .Field("agentHeight", &NavMeshSettings::agentHeight)
+      .Field("agentMaxClimb", &NavMeshSettings::agentMaxClimb)
+      .Field("agentMaxSlope", &NavMeshSettings::agentMaxSlope)
+      .Field("cellSize", &NavMeshSettings::cellSize)
+      .Field("cellHeight", &NavMeshSettings::cellHeight)
+      .Field("layerMask", &NavMeshSettings::layerMask);
+}
+
+void RegisterNavTypes(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("nav")) return;
+  physics::RegisterPhysicsTypes(registry);
+  NavMeshSettings::Register(registry);
+  NavAgent::Register(registry);
+}
+
+}  // namespace nav

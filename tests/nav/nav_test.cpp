@@ -1,0 +1,218 @@
+// Navigation mesh building and crowd agents.
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_world.h"
+#include "tests/physics/physics_fixture.h"
+
+namespace nav {
+namespace {
+
+using engine::Vec3;
+
+float Flat(Vec3 a, Vec3 b) {
+  return glm::length(Vec3(a.x - b.x, 0, a.z - b.z));
+}
+
+class NavTest : public physics::testing::PhysicsTest {
+ protected:
+  NavTest() {
+    RegisterNavTypes(engine.types());
+    nav = &NavWorld::Install(engine);
+  }
+
+  NavAgent& Agent(const std::string& name, Vec3 position) {
+    engine::SceneObject& o = Hidden(name, position);
+    o.AddComponent<physics::CapsuleCollider>()->center = {0, 1, 0};
+    auto* agent = o.AddComponent<NavAgent>();
+    o.SetActive(true);
+    return *agent;
+  }
+
+  // Runs frames while the agent chases `target` as the game does (every frame), calling
+  // `watch` after each; true once the agent is within `reach` of it.
+  bool Chase(NavAgent& agent, Vec3 target, float seconds, float reach = 0.5f,
+             const std::function<void(Vec3)>& watch = {}) {
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+      agent.SetDestination(target);
+      engine.RunFrames(1);
+      const Vec3 at = agent.transform().position();
+      if (watch) watch(at);
+      if (Flat(at, target) < reach) return true;
+    }
+    return false;
+  }
+
+  NavWorld* nav = nullptr;
+};
+
+TEST_F(NavTest, AgentFindsItsWayThroughASmallMaze) {
+  Floor({20, 20});
+  Box("WallA", {-2, 1, -2}, {16, 2, 0.4f});  // open at x > 6
+  Box("WallB", {2, 1, 2}, {16, 2, 0.4f});    // open at x < -6
+  ASSERT_TRUE(nav->Rebuild());
+  EXPECT_GT(nav->polygonCount(), 0);
+
+  const Vec3 target{-6, 0, 6};
+  EXPECT_GE(nav->FindPath({-6, 0, -6}, target).size(), 4u);  // it has to turn
+
+  NavAgent& agent = Agent("Runner", {-6, 0, -6});
+  ASSERT_TRUE(agent.isOnNavMesh());
+  float minX = 0, maxX = 0;
+  const bool reached = Chase(agent, target, 30, 0.5f, [&](Vec3 at) {
+    minX = std::min(minX, at.x);
+    maxX = std::max(maxX, at.x);
+  });
+  EXPECT_TRUE(reached);
+  EXPECT_GT(maxX, 6.0f);   // through the first gap
+  EXPECT_LT(minX, -6.0f);  // and the second
+  EXPECT_NEAR(agent.transform().position().y, 0, 0.3f);
+}
+
+TEST_F(NavTest, AgentWalksAroundAnObstacleAndFacesItsWay) {
+  Floor({20, 20});
+  Box("Crate", {0, 1, 0}, {4, 2, 1});
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& agent = Agent("Walker", {0, 0, -4});
+  bool insideCrate = false;
+  bool facedAlongMotion = true;
+  Vec3 last = agent.transform().position();
+  EXPECT_TRUE(Chase(agent, {0, 0, 4}, 15, 0.5f, [&](Vec3 at) {
+    insideCrate |= std::abs(at.x) < 2 && std::abs(at.z) < 0.5f;
+    const Vec3 step(at.x - last.x, 0, at.z - last.z);
+    if (glm::length(step) > 0.04f)  // at full speed the object faces where it goes
+      facedAlongMotion &= glm::dot(agent.transform().forward(), glm::normalize(step)) > 0.5f;
+    last = at;
+  }));
+  EXPECT_FALSE(insideCrate);
+  EXPECT_TRUE(facedAlongMotion);
+  // Its collider came along.
+  auto hit = world->Raycast({0, 1, 10}, {0, 0, -1}, 20, physics::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.Get(), &agent.object());
+}
+
+TEST_F(NavTest, ReactivatedAgentStartsWhereItWasPlaced) {
+  Floor({30, 30});
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& agent = Agent("Pooled", {-8, 0, 0});
+  const Vec3 target{8, 0, 0};
+  Chase(agent, target, 1);
+  engine::SceneObject& o = agent.object();
+  o.SetActive(false);
+  EXPECT_EQ(nav->agentCount(), 0);
+  EXPECT_FALSE(world->Raycast({-20, 1, 0}, {1, 0, 0}, 40, physics::kAllLayers));  // hidden: not hit
+
+  const Vec3 spawn{0, 0, 10};
+  o.transform().SetPosition(spawn);
+  o.SetActive(true);
+  EXPECT_EQ(nav->agentCount(), 1);
+  engine.RunFrames(1);
+  EXPECT_LT(Flat(o.transform().position(), spawn), 0.2f);
+  EXPECT_TRUE(Chase(agent, target, 10));
+
+  // Placing an active agent elsewhere moves it there too.
+  o.transform().SetPosition({-10, 0, -10});
+  engine.RunFrames(1);
+  EXPECT_LT(Flat(o.transform().position(), {-10, 0, -10}), 0.2f);
+}
+
+TEST_F(NavTest, UnreachableDestinationLeadsToTheNearestReachablePoint) {
+  Floor({20, 20});
+  Box("Tower", {5, 1.5f, 0}, {3, 3, 3});  // its top is an island of the mesh
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& agent = Agent("Climber", {-5, 0, 0});
+  EXPECT_TRUE(agent.SetDestination({5, 3, 0}));
+  engine.RunSeconds(8);
+  const Vec3 at = agent.transform().position();
+  EXPECT_GT(at.x, 2.5f);
+  EXPECT_LT(at.x, 3.6f);
+  EXPECT_LT(std::abs(at.z), 1.5f);
+  EXPECT_NEAR(at.y, 0, 0.3f);
+}
+
+TEST_F(NavTest, AgentsSteerAroundEachOther) {
+  Floor({20, 20});
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& a = Agent("A", {-5, 0, 0});
+  NavAgent& b = Agent("B", {5, 0, 0});
+  float closest = 100;
+  for (int frame = 0; frame < 300; ++frame) {
+    a.SetDestination({5, 0, 0});
+    b.SetDestination({-5, 0, 0});
+    engine.RunFrames(1);
+    closest = std::min(closest, Flat(a.transform().position(), b.transform().position()));
+  }
+  EXPECT_GT(closest, 0.7f);  // radii 0.5 + 0.5
+  EXPECT_LT(Flat(a.transform().position(), {5, 0, 0}), 0.6f);
+  EXPECT_LT(Flat(b.transform().position(), {-5, 0, 0}), 0.6f);
+}
+
+TEST_F(NavTest, SmallMovesOfTheDestinationKeepThePath) {
+  Floor({20, 20});
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& agent = Agent("Chaser", {0, 0, 0});
+  ASSERT_TRUE(agent.SetDestination({5, 0, 5}));
+  EXPECT_TRUE(agent.SetDestination({5.2f, 0, 5}));
+  EXPECT_EQ(agent.destination(), Vec3(5, 0, 5));
+  EXPECT_TRUE(agent.SetDestination({6, 0, 5}));
+  EXPECT_EQ(agent.destination(), Vec3(6, 0, 5));
+  EXPECT_FALSE(agent.SetDestination({500, 0, 500}));  // nowhere near the mesh
+}
+
+// Scenes built in code, to see the mesh and the physics world follow scene loads.
+class CodeScenes final : public engine::SceneSource {
+ public:
+  std::map<std::string, std::function<void(engine::Engine&, engine::Scene&)>> builders;
+  std::vector<std::string> order;
+  int SceneCount() const override { return static_cast<int>(order.size()); }
+  std::string SceneName(int i) const override { return i >= 0 && i < SceneCount() ? order[i] : ""; }
+  int BuildIndexOf(std::string_view name) const override {
+    for (int i = 0; i < SceneCount(); ++i)
+      if (order[i] == name) return i;
+    return -1;
+  }
+  void BuildScene(const std::string& name, engine::Engine& e, engine::Scene& scene) override {
+    builders.at(name)(e, scene);
+  }
+};
+
+TEST_F(NavTest, SceneActivationBuildsTheMeshAndKeptObjectsKeepTheirColliders) {
+  CodeScenes scenes;
+  scenes.order = {"Empty", "Level"};
+  scenes.builders["Empty"] = [](engine::Engine&, engine::Scene&) {};
+  scenes.builders["Level"] = [](engine::Engine& e, engine::Scene& scene) {
+    engine::SceneObject& level = e.CreateObjectIn(scene, "Level");
+    level.AddComponent<physics::StaticFloor>()->size = {20, 20};
+    level.AddComponent<NavMeshSettings>()->agentRadius = 0.4f;
+    engine::SceneObject& enemy = e.CreateObjectIn(scene, "Enemy");
+    enemy.transform().SetPosition({3, 0, 3});
+    enemy.AddComponent<NavAgent>();
+  };
+  engine.SetSceneSource(&scenes);
+
+  engine::SceneObject& player = Hidden("Player", {0, 1, 0});
+  player.AddComponent<physics::CharacterCapsule>();
+  player.SetActive(true);
+  player.KeepAlive();
+
+  engine.LoadSceneNow("Level");
+  EXPECT_TRUE(nav->hasNavMesh());
+  EXPECT_FLOAT_EQ(nav->settings().agentRadius, 0.4f);
+  EXPECT_EQ(nav->agentCount(), 1);
+  EXPECT_EQ(world->colliderCount(), 2);
+
+  engine.LoadSceneNow("Empty");
+  EXPECT_FALSE(nav->hasNavMesh());
+  EXPECT_EQ(nav->agentCount(), 0);
+  EXPECT_EQ(world->colliderCount(), 1);
+  auto hit = world->Raycast({0, 1, -5}, {0, 0, 1}, 10, physics::kAllLayers);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object.Get(), &player);
+}
+
+}  // namespace
+}  // namespace nav
