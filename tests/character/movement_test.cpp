@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 
 #include "movement_fixture.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,15 @@ constexpr float kDt = 1.0f / 60.0f;
 template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
   return param.param.label;
+}
+
+// Test listings show a case by its label rather than by its bytes.
+template <class Case>
+requires requires(const Case& c) {
+  c.label;
+}
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.label;
 }
 
 TEST_F(MovementTest, SprintHoldsOnlyWhileTheInputPointsStraightForward) {
