@@ -6,13 +6,52 @@
 #include "enemies/enemies_module.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
+#include "platform/audio/audio_source.h"
+#include "platform/content/automation.h"
 #include "platform/core/camera.h"
+#include "platform/host/desktop_host.h"
+#include "platform/host/desktop_jvm.h"
+#include "platform/host/host.h"
+#include "platform/host/host_call_log.h"
 #include "platform/input/input_module.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/render_module.h"
+#include "platform/render/screen_capture.h"
 #include "platform/ui/ui_module.h"
+#include "publisher/ads/ads_module.h"
+#include "publisher/ui/publisher_ui_module.h"
 
 namespace app {
+
+namespace {
+// --host desktop (the default), jvm or none; --auto-reward S (default 1 s in the window,
+// never in headless runs unless given); --host-log FILE around whichever it is.
+void InstallHost(engine::Engine& engine, const Options& options) {
+  std::unique_ptr<engine::HostBridge> bridge;
+  try {
+    if (options.host == "none") {
+      bridge = engine::MakeNoHost();
+    } else if (options.host == "jvm") {
+      bridge = engine::DesktopJvm::MakeHost(engine::Host::PostTo(engine));
+    } else {
+      std::optional<double> rewardAfter = options.autoReward;
+      if (!rewardAfter && !options.headless) rewardAfter = 1.0;
+      bridge = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
+                                                     rewardAfter);
+    }
+    if (options.hostLog)
+      bridge = std::make_unique<engine::HostCallLog>(
+          std::move(bridge), *options.hostLog,
+          [&engine] { return engine.time().realtimeSinceStartup; });
+  } catch (const std::exception& e) {
+    throw UsageError(std::string("--host: ") + e.what());
+  }
+  engine::Host::Install(engine, std::move(bridge));
+  if (engine::Automation* automation = engine::Automation::Of(engine))
+    engine::AddHostCommand(*automation, engine);
+}
+}  // namespace
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
@@ -23,19 +62,27 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
+  publisher::RegisterAdsTypes(registry);
+  publisher::RegisterPublisherUiTypes(registry);
+  render::RegisterRenderTypes(registry);
+  audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
-  (void)options;
+  physics::PhysicsWorld::Install(engine);
+  nav::NavWorld::Install(engine);
   engine::InstallAnimation(engine);
   // Input before the user interface: the UI routes the pointer events input applies.
   input::InstallInput(engine);
   ui::InstallUi(engine);
-  physics::PhysicsWorld::Install(engine);
-  nav::NavWorld::Install(engine);
+
+  InstallHost(engine, options);
+  render::InstallRenderData(engine);
+  for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
+  audio::InstallAudio(engine);
 }
 
 }  // namespace app

@@ -1,11 +1,15 @@
 #include "game/game_module.h"
 
 #include "game/game_data.h"
+#include "game/match_manager.h"
+#include "game/start_menu.h"
 
 namespace game {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   FPSGameData::Register(registry);
+  StartMenu::Register(registry);
+  FPSGameManager::Register(registry);
 }
 
 }  // namespace game

@@ -75,7 +75,7 @@ TEST(FpsgameCli, ScriptCallsDumpsAndQuits) {
 {"at": 9, "call": {"object": "Greeter", "component": "DemoGreeter", "method": "Ping", "arg": "too late"}}
 )");
   const auto log = dir.path() / "game.log";
-  const auto r = RunFpsgame(dir, "--headless --script " + Quote(script.string()) + " --log " + Quote(log.string()) +
+  const auto r = RunFpsgame(dir, "--headless --scene Demo --script " + Quote(script.string()) + " --log " + Quote(log.string()) +
                                      " " + DataDir(dir));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string text = testing_support::ReadFile(log);

@@ -1,0 +1,108 @@
+#include "game/match_manager.h"
+
+#include "platform/core/codec.h"
+#include "platform/ui/graphics.h"
+#include "publisher/ads/qv_ad_manager.h"
+
+namespace game {
+
+using publisher::QVADManager;
+
+void FPSGameManager::Register(engine::TypeRegistry& registry) {
+  registry.Enum<PlayerIdle>("PlayerIdle", {{"Alive", 0}, {"Die", 1}});
+  registry.Component<FPSGameManager>("FPSGameManager")
+      .Field("gameData", &FPSGameManager::gameData)
+      .Field("magazineNum", &FPSGameManager::magazineNum)
+      .Field("magazineTotal", &FPSGameManager::magazineTotal)
+      .Field("CoinText", &FPSGameManager::CoinText)
+      .Field("MaxEnemyText", &FPSGameManager::MaxEnemyText)
+      .Field("PausePanel", &FPSGameManager::PausePanel)
+      .Field("GameOverPanel", &FPSGameManager::GameOverPanel)
+      .Field("GameWinPanel", &FPSGameManager::GameWinPanel)
+      .Field("_PlayerIdle", &FPSGameManager::_PlayerIdle)
+      .Method("GameWin", &FPSGameManager::GameWin)
+      .Method("GameOver", &FPSGameManager::GameOver)
+      .Method("OnPause", &FPSGameManager::OnPause)
+      .Method("OnResume", &FPSGameManager::OnResume)
+      .Method("OnADResume", &FPSGameManager::OnADResume)
+      .Method("OnMenu", &FPSGameManager::OnMenu);
+}
+
+void FPSGameManager::SetShown(const engine::Ref<engine::SceneObject>& panel, bool shown) {
+  if (engine::SceneObject* p = panel.Get()) p->SetActive(shown);
+}
+
+void FPSGameManager::OnFirstFrame() {
+  engine().SetTimeScale(1);
+  SetShown(PausePanel, false);
+  if (gameData) gameData->Health = gameData->HealthMax;
+  _PlayerIdle = PlayerIdle::Alive;
+  SetShown(GameOverPanel, false);
+  SetShown(GameWinPanel, false);
+}
+
+void FPSGameManager::OnAfterFrame() {
+  if (!gameData) return;
+  if (gameData->LevelEnemyMaxNum <= 0) GameWin();
+  if (gameData->Health <= 0 && _PlayerIdle == PlayerIdle::Alive) {
+    _PlayerIdle = PlayerIdle::Die;
+    GameOver();
+  }
+  // The character controller writes its own time scale in every per-frame step, so a
+  // single 0 would pause for one frame only: the pause holds it here, as the win does.
+  if (PausePanel && PausePanel->activeSelf()) engine().SetTimeScale(0);
+  UpdateHud();
+}
+
+void FPSGameManager::UpdateHud() {
+  if (ui::TextLabel* t = MaxEnemyText.Get()) t->text = "剩余敌人\n" + std::to_string(gameData->LevelEnemyMaxNum);
+  if (ui::TextLabel* t = magazineNum.Get()) t->text = std::to_string(gameData->magazineNum);
+  if (ui::TextLabel* t = magazineTotal.Get()) t->text = std::to_string(gameData->DefaultBulletTotal);
+  if (ui::TextLabel* t = CoinText.Get()) t->text = std::to_string(gameData->Coin);
+}
+
+void FPSGameManager::GameWin() {
+  engine().SetTimeScale(0);
+  SetShown(GameWinPanel, true);
+  QVADManager::ShowADOnFinish();
+}
+
+void FPSGameManager::GameOver() {
+  engine().SetTimeScale(0);
+  SetShown(GameOverPanel, true);
+  QVADManager::ShowADOnFinish();
+}
+
+void FPSGameManager::OnPause() {
+  SetShown(PausePanel, true);
+  engine().SetTimeScale(0);
+  QVADManager::ShowADOnPause();
+}
+
+void FPSGameManager::OnResume() {
+  SetShown(PausePanel, false);
+  engine().SetTimeScale(1);
+}
+
+void FPSGameManager::OnADResume() {
+  // The reward may come after the level is gone: the record and the clock are changed
+  // anyway, the manager's own state only if it still exists.
+  engine::Ref<FPSGameManager> self = this;
+  FPSGameData* data = gameData;
+  QVADManager::ShowVideo = [self, data] {
+    if (data) data->Health = data->HealthMax;
+    if (FPSGameManager* m = self.Get()) m->_PlayerIdle = PlayerIdle::Alive;
+    if (engine::Engine* e = engine::Engine::Current()) e->SetTimeScale(1);
+    if (FPSGameManager* m = self.Get()) SetShown(m->GameOverPanel, false);
+  };
+}
+
+void FPSGameManager::OnMenu() {
+  if (gameData && GameWinPanel && GameWinPanel->activeSelf()) gameData->Coin += 1000;
+  engine().SetTimeScale(1);
+  if (gameData) gameData->DefaultBulletTotal += gameData->magazineNum;
+  engine().LoadScene("Start");
+  QVADManager::ShowADOnPlay();
+}
+
+}  // namespace game

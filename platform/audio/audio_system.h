@@ -1,0 +1,77 @@
+#pragma once
+// The audio output on OpenAL Soft: one device and context, the listener (volume and
+// pause) and the voices that AudioSource components play through.
+//
+// Headless runs never open a sound device: they mix into OpenAL Soft's loopback
+// device, silently, advanced by the simulated clock at the end of every frame, so that
+// clips end at the same frame in every run. The window opens the default device; when
+// none opens the system logs that once and goes on the same silent way, and the game
+// does not notice.
+//
+// Listener pause holds every playing voice except those that ignore it; a voice that
+// is asked to play while the listener is paused waits for the listener. A held voice
+// counts as playing: it goes on by itself when the listener resumes.
+
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+
+namespace audio {
+
+class AudioSource;
+
+enum class VoiceState { Stopped, Playing, Paused };
+
+class AudioSystem final : public engine::EngineSystem {
+ public:
+  enum class Output { Device, Silent };
+
+  explicit AudioSystem(engine::Engine& engine);
+  ~AudioSystem() override;
+  static AudioSystem* Of(engine::Engine& engine) { return engine.Service<AudioSystem>(); }
+  // Silent output when the engine is headless, else the default device (silent when
+  // none opens). Throws AudioError only when OpenAL cannot mix at all.
+  static AudioSystem& Install(engine::Engine& engine);
+
+  Output output() const;
+
+  void SetListenerPaused(bool paused);
+  bool listenerPaused() const { return listenerPaused_; }
+  void SetListenerVolume(float volume);
+  float listenerVolume() const { return listenerVolume_; }
+
+  // ---- voices, for AudioSource ----
+  int CreateVoice();
+  void DestroyVoice(int voice);
+  // Starts `pcm` from the beginning (held when the listener is paused and the voice
+  // does not ignore that).
+  void Play(int voice, const std::shared_ptr<const PcmData>& pcm, bool ignoreListenerPause);
+  void Pause(int voice);
+  void Resume(int voice, bool ignoreListenerPause);
+  void Stop(int voice);
+  void SetParameters(int voice, float volume, bool loop);
+  VoiceState State(int voice) const;
+  // Seconds played of the voice's clip.
+  float PlaybackTime(int voice) const;
+
+  // AudioSource components register while they exist, so their fields reach OpenAL.
+  void Register(AudioSource& source);
+  void Unregister(AudioSource& source);
+
+  // Pushes changed source fields to their voices and advances silent output.
+  void EndOfFrame() override;
+
+ private:
+  struct Impl;
+  engine::Engine& engine_;
+  std::unique_ptr<Impl> impl_;
+  std::vector<engine::Ref<AudioSource>> sources_;
+  bool listenerPaused_ = false;
+  float listenerVolume_ = 1;
+  double lastMixTime_ = 0;
+  double pendingFrames_ = 0;
+};
+
+}  // namespace audio

@@ -1,0 +1,119 @@
+#include "platform/render/particle_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+#include "platform/core/codec.h"
+
+namespace render {
+
+void ParticleEffect::OnCreated() {
+  // Seeded from the object's slot: repeatable runs, different sprays per effect.
+  generator_.seed(static_cast<std::minstd_rand::result_type>(object().slot() * 2654435761u + 1));
+}
+
+void ParticleEffect::OnEnabled() {
+  if (playOnEnable) Play();
+}
+
+void ParticleEffect::OnDisabled() {
+  Clear();
+}
+
+void ParticleEffect::Play() {
+  emitting_ = true;
+  sinceBurst_ = 0;
+  EmitBurst();
+}
+
+void ParticleEffect::Stop() {
+  emitting_ = false;
+}
+
+void ParticleEffect::Clear() {
+  emitting_ = false;
+  particles_.clear();
+}
+
+float ParticleEffect::Random01() {
+  return static_cast<float>(generator_() - std::minstd_rand::min()) /
+         static_cast<float>(std::minstd_rand::max() - std::minstd_rand::min());
+}
+
+void ParticleEffect::EmitBurst() {
+  const engine::Transform& t = transform();
+  const engine::Vec3 origin = t.position();
+  const engine::Quat rotation = t.rotation();
+  const float maxAngle = glm::radians(std::clamp(spreadAngle, 0.0f, 180.0f));
+  const int count = std::max(0, burstCount);
+  for (int i = 0; i < count; ++i) {
+    // Uniform over the spherical cap of the cone about +z.
+    const float cosTheta = 1 - Random01() * (1 - std::cos(maxAngle));
+    const float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
+    const float phi = Random01() * glm::two_pi<float>();
+    const engine::Vec3 local{sinTheta * std::cos(phi), sinTheta * std::sin(phi), cosTheta};
+    Particle p;
+    p.position = origin;
+    p.velocity = rotation * local * (speed * (0.5f + 0.5f * Random01()));
+    p.lifetime = std::max(0.01f, lifetime * (0.6f + 0.4f * Random01()));
+    particles_.push_back(p);
+  }
+}
+
+void ParticleEffect::OnEveryFrame() {
+  const float dt = time().deltaTime;
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.velocity.y -= gravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (emitting_ && repeatInterval > 0) {
+    sinceBurst_ += dt;
+    while (sinceBurst_ >= repeatInterval) {
+      sinceBurst_ -= repeatInterval;
+      EmitBurst();
+    }
+  }
+}
+
+float ParticleEffect::SizeAt(const Particle& p) const {
+  const float f = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return startSize + (endSize - startSize) * f;
+}
+
+engine::Vec4 ParticleEffect::ColorAt(const Particle& p) const {
+  const float f = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return startColor + (endColor - startColor) * f;
+}
+
+std::vector<ParticleEffect*> ParticleEffect::AllVisible(engine::Engine& engine) {
+  std::vector<ParticleEffect*> out;
+  for (engine::SceneObject* o : engine.AllObjects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (ParticleEffect* e : o->GetComponents<ParticleEffect>())
+      if (e->enabled() && !e->particles().empty()) out.push_back(e);
+  }
+  return out;
+}
+
+void ParticleEffect::Register(engine::TypeRegistry& registry) {
+  registry.Component<ParticleEffect>("ParticleEffect")
+      .Field("burstCount", &ParticleEffect::burstCount)
+      .Field("lifetime", &ParticleEffect::lifetime)
+      .Field("speed", &ParticleEffect::speed)
+      .Field("spreadAngle", &ParticleEffect::spreadAngle)
+      .Field("startSize", &ParticleEffect::startSize)
+      .Field("endSize", &ParticleEffect::endSize)
+      .Field("startColor", &ParticleEffect::startColor)
+      .Field("endColor", &ParticleEffect::endColor)
+      .Field("gravity", &ParticleEffect::gravity)
+      .Field("repeatInterval", &ParticleEffect::repeatInterval)
+      .Field("playOnEnable", &ParticleEffect::playOnEnable)
+      .Method("Play", &ParticleEffect::Play)
+      .Method("Stop", &ParticleEffect::Stop)
+      .Method("Clear", &ParticleEffect::Clear);
+}
+
+}  // namespace render

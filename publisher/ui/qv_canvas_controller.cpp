@@ -1,0 +1,104 @@
+#include "publisher/ui/qv_canvas_controller.h"
+
+#include "platform/core/codec.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "publisher/ads/qv_ad_manager.h"
+
+namespace publisher {
+
+namespace {
+void SetShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
+  if (engine::SceneObject* p = o.Get()) p->SetActive(shown);
+}
+}  // namespace
+
+void QV_CanvasController::Register(engine::TypeRegistry& registry) {
+  registry.Component<QV_CanvasController>("QV_CanvasController")
+      .Field("MINI_LOADING_TIME", &QV_CanvasController::MINI_LOADING_TIME)
+      .Field("HomePanel", &QV_CanvasController::HomePanel)
+      .Field("LoadingPanel", &QV_CanvasController::LoadingPanel)
+      .Field("PausePanel", &QV_CanvasController::PausePanel)
+      .Field("StartButton", &QV_CanvasController::StartButton)
+      .Field("LoadingSlider", &QV_CanvasController::LoadingSlider)
+      .Field("_infoText", &QV_CanvasController::_infoText)
+      .Method("StartGame", &QV_CanvasController::StartGame)
+      .Method("SetUp", &QV_CanvasController::SetUp)
+      .Method("CloseAllPanels", &QV_CanvasController::CloseAllPanels);
+}
+
+void QV_CanvasController::SetUp() {
+  if (object().name() != kObjectName) object().SetName(kObjectName);
+  if (ui::Canvas* canvas = object().GetComponent<ui::Canvas>()) canvas->sortingOrder = kTopSortingOrder;
+}
+
+void QV_CanvasController::OnFirstFrame() {
+  closeHandle_ = ALL_QV_Panel_Close.Add([this] { CloseAllPanels(); });
+  showHandle_ = ShowPausePanel.Add([this](const std::string& info) { ShowPauseInfo(info); });
+  if (!instance) {
+    instance = this;
+    object().KeepAlive();
+  } else {
+    // A second copy (the first scene loaded again) goes at the end of the frame; the
+    // rest of its first frame still runs, and its close-all reaches the first canvas too.
+    object().Destroy();
+  }
+  if (ui::Slider* bar = LoadingSlider.Get()) bar->interactable = false;
+  ALL_QV_Panel_Close.Raise();
+  if (ui::Button* start = StartButton.Get()) {
+    engine::Ref<QV_CanvasController> self = this;
+    start->clicked.Add([self] {
+      if (QV_CanvasController* c = self.Get()) c->StartGame();
+    });
+  }
+  SetShown(HomePanel, true);
+}
+
+void QV_CanvasController::OnDestroyed() {
+  ALL_QV_Panel_Close.Remove(closeHandle_);
+  ShowPausePanel.Remove(showHandle_);
+  if (instance == this) instance = nullptr;
+}
+
+void QV_CanvasController::CloseAllPanels() {
+  SetShown(HomePanel, false);
+  SetShown(LoadingPanel, false);
+  SetShown(PausePanel, false);
+}
+
+void QV_CanvasController::ShowPauseInfo(const std::string& info) {
+  QVADManager::ShowOPPO();
+  QVADManager::ShowVIVO();
+  SetShown(PausePanel, true);
+  if (ui::TextLabel* t = _infoText.Get()) t->text = info;
+}
+
+void QV_CanvasController::StartGame() {
+  ALL_QV_Panel_Close.Raise();
+  SetShown(LoadingPanel, true);
+  StartSequence(LoadFirstScene());
+}
+
+engine::Sequence QV_CanvasController::LoadFirstScene() {
+  float elapsed = 0;
+  async = engine().LoadSceneAsync(1);
+  while (!async->isDone()) {
+    const float progress = async->progress();
+    if (ui::Slider* bar = LoadingSlider.Get()) bar->SetValue(progress < 0.9f ? progress : 1.0f);
+    co_await engine::NextFrame();
+    elapsed += time().deltaTime;
+  }
+  if (elapsed < MINI_LOADING_TIME) {
+    // The next scene is already active; it is held still, under the loading panel, for
+    // the rest of the minimum loading time.
+    engine().SetTimeScale(0);
+    co_await engine::RealSeconds(MINI_LOADING_TIME - elapsed);
+  }
+  engine().SetTimeScale(1);
+  ALL_QV_Panel_Close.Raise();
+  ShowPausePanel.Raise("进入游戏");
+}
+
+}  // namespace publisher
