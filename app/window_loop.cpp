@@ -1,0 +1,192 @@
+// The window loop: SDL events become input-system events, each frame runs the same
+// Engine::RunFrame as the headless loop with the real time since the last frame, the
+// renderer draws in the frame's render step and the frame is shown after it.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "app/window.h"
+#include "platform/content/content_library.h"
+#include "platform/input/input_system.h"
+#include "platform/input/keys.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sdl_window.h"
+#include "platform/ui/ui_system.h"
+
+namespace app {
+namespace {
+
+// Without vsync (Xvfb, some drivers) frames would spin as fast as the CPU allows.
+constexpr double kMinimumFrameSeconds = 1.0 / 120.0;
+
+class WindowEvents {
+ public:
+  WindowEvents(engine::Engine& engine, render::GlWindow& window)
+      : engine_(engine), window_(window) {}
+
+  // Applies one SDL event; false when the window asks to close.
+  bool Handle(const SDL_Event& e) {
+    input::InputSystem* in = input::InputSystem::Of(engine_);
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && in) ReleaseHeldKeys(*in);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (in && !e.key.repeat) {
+          const input::Key key = input::KeyFromUsage(static_cast<int>(e.key.keysym.scancode));
+          if (key != input::Key::None) in->OnKey(key, e.type == SDL_KEYDOWN);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        // Touches also arrive as made-up mouse events: they come once, as touches.
+        if (in && e.motion.which != SDL_TOUCH_MOUSEID)
+          in->OnMouseMove(
+              ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)),
+              engine::Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) *
+                  PixelsPerPoint());
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (in && e.button.which != SDL_TOUCH_MOUSEID) {
+          const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+          in->OnMouseMove(ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                          {0, 0});
+          if (e.button.button == SDL_BUTTON_LEFT) in->OnMouseButton(input::MouseButton::Left, down);
+          if (e.button.button == SDL_BUTTON_RIGHT)
+            in->OnMouseButton(input::MouseButton::Right, down);
+          if (e.button.button == SDL_BUTTON_MIDDLE)
+            in->OnMouseButton(input::MouseButton::Middle, down);
+        }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        if (in) {
+          const input::TouchPhase phase = e.type == SDL_FINGERDOWN ? input::TouchPhase::Began
+                                          : e.type == SDL_FINGERUP ? input::TouchPhase::Ended
+                                                                   : input::TouchPhase::Moved;
+          // Fingers come in fractions of the window, top-left origin.
+          const engine::Vec2 p{e.tfinger.x * static_cast<float>(engine_.screenWidth()),
+                               (1 - e.tfinger.y) * static_cast<float>(engine_.screenHeight())};
+          in->OnTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
+        }
+        break;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  // The framebuffer size after a resize, for the engine and the renderer.
+  bool TakeResize() { return std::exchange(resized_, false); }
+
+  // Applies the user interface's cursor lock and visibility when they change.
+  void ApplyCursor() {
+    const ui::UiSystem* uiSystem = ui::UiSystem::Of(engine_);
+    if (!uiSystem) return;
+    const ui::CursorLockMode mode = uiSystem->cursorLockState();
+    const bool visible = uiSystem->cursorVisible() && mode != ui::CursorLockMode::Locked;
+    if (mode != appliedMode_) {
+      SDL_SetRelativeMouseMode(mode == ui::CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowGrab(window_.handle(),
+                        mode == ui::CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+      appliedMode_ = mode;
+    }
+    if (visible != appliedVisible_) {
+      SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+      appliedVisible_ = visible;
+    }
+  }
+
+ private:
+  // Framebuffer pixels per window point (above 1 on high-density screens).
+  float PixelsPerPoint() const {
+    int w = 0, h = 0;
+    window_.WindowSize(w, h);
+    return w > 0 ? static_cast<float>(engine_.screenWidth()) / static_cast<float>(w) : 1.0f;
+  }
+  // Window points, top-left origin, to screen pixels, bottom-left origin.
+  engine::Vec2 ToScreen(float x, float y) const {
+    const float s = PixelsPerPoint();
+    return {x * s, static_cast<float>(engine_.screenHeight()) - y * s};
+  }
+  // A key released while another window has the focus would stay held for ever.
+  static void ReleaseHeldKeys(input::InputSystem& in) {
+    for (int k = 0; k < input::kKeyCount; ++k) {
+      const auto key = static_cast<input::Key>(k);
+      if (in.GetKey(key)) in.OnKey(key, false);
+    }
+  }
+
+  engine::Engine& engine_;
+  render::GlWindow& window_;
+  bool resized_ = false;
+  ui::CursorLockMode appliedMode_ = ui::CursorLockMode::None;
+  bool appliedVisible_ = true;
+};
+
+}  // namespace
+
+int RunWindow(Session& session) {
+  engine::Engine& engine = session.engine();
+  // Clicks must not come back a second time as touches.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  std::unique_ptr<render::GlWindow> window;
+  try {
+    window = std::make_unique<render::GlWindow>(render::WindowOptions{});
+  } catch (const render::WindowError& e) {
+    std::cerr << "fpsgame: " << e.what() << " (try --headless)\n";
+    return 1;
+  }
+  int width = 0, height = 0;
+  window->DrawableSize(width, height);
+  engine.SetScreenSize(width, height);
+
+  const engine::ContentLibrary* content = engine::ContentLibrary::Of(engine);
+  std::unique_ptr<render::Renderer> renderer;
+  try {
+    renderer = std::make_unique<render::Renderer>(
+        engine, content ? content->root() : std::filesystem::path("."));
+  } catch (const std::exception& e) {
+    std::cerr << "fpsgame: the renderer does not start: " << e.what() << '\n';
+    return 1;
+  }
+  renderer->SetFramebufferSize(width, height);
+
+  WindowEvents events(engine, *window);
+  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+  Uint64 last = SDL_GetPerformanceCounter();
+  bool running = true;
+  while (running && !session.Finished()) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (!events.Handle(e)) running = false;
+    if (events.TakeResize()) {
+      window->DrawableSize(width, height);
+      engine.SetScreenSize(width, height);
+      renderer->SetFramebufferSize(width, height);
+    }
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    engine.RunFrame(static_cast<double>(now - last) / ticksPerSecond);
+    last = now;
+    events.ApplyCursor();
+    window->Swap();
+
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+    if (spent < kMinimumFrameSeconds)
+      SDL_Delay(static_cast<Uint32>((kMinimumFrameSeconds - spent) * 1000.0));
+  }
+  // The renderer's GL objects go while the context still exists.
+  renderer.reset();
+  window.reset();
+  return 0;
+}
+
+}  // namespace app

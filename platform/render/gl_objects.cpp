@@ -1,0 +1,53 @@
+#include "platform/render/gl_objects.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace render {
+namespace {
+
+class Shader {
+ public:
+  Shader(GLenum stage, const char* source) : name_(glCreateShader(stage)) {
+    glShaderSource(name_, 1, &source, nullptr);
+    glCompileShader(name_);
+    GLint ok = 0;
+    glGetShaderiv(name_, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      glGetShaderInfoLog(name_, sizeof log, nullptr, log);
+      glDeleteShader(name_);
+      throw std::runtime_error(std::string("shader does not compile: ") + log);
+    }
+  }
+  ~Shader() { glDeleteShader(name_); }
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+  GLuint get() const { return name_; }
+
+ private:
+  GLuint name_;
+};
+
+}  // namespace
+
+GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource) {
+  Shader vs(GL_VERTEX_SHADER, vertexSource);
+  Shader fs(GL_FRAGMENT_SHADER, fragmentSource);
+  GlProgram program;
+  glAttachShader(program.get(), vs.get());
+  glAttachShader(program.get(), fs.get());
+  glLinkProgram(program.get());
+  glDetachShader(program.get(), vs.get());
+  glDetachShader(program.get(), fs.get());
+  GLint ok = 0;
+  glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program.get(), sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader program does not link: ") + log);
+  }
+  return program;
+}
+
+}  // namespace render

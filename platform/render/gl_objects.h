@@ -1,0 +1,74 @@
+#pragma once
+// One owner per OpenGL object: each wrapper deletes its name when it goes, and moves
+// but never copies. They must go before the context does.
+
+#include <utility>
+
+#include "platform/render/gl.h"
+
+namespace render {
+
+template <class Traits>
+class GlName {
+ public:
+  GlName() { Traits::Create(name_); }
+  explicit GlName(GLuint adopted) : name_(adopted) {}
+  GlName(GlName&& o) noexcept : name_(std::exchange(o.name_, 0)) {}
+  GlName& operator=(GlName&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      name_ = std::exchange(o.name_, 0);
+    }
+    return *this;
+  }
+  GlName(const GlName&) = delete;
+  GlName& operator=(const GlName&) = delete;
+  ~GlName() { Reset(); }
+
+  GLuint get() const { return name_; }
+  void Reset() {
+    if (name_) Traits::Destroy(name_);
+    name_ = 0;
+  }
+
+ private:
+  GLuint name_ = 0;
+};
+
+struct BufferTraits {
+  static void Create(GLuint& n) { glGenBuffers(1, &n); }
+  static void Destroy(GLuint n) { glDeleteBuffers(1, &n); }
+};
+struct VertexArrayTraits {
+  static void Create(GLuint& n) { glGenVertexArrays(1, &n); }
+  static void Destroy(GLuint n) { glDeleteVertexArrays(1, &n); }
+};
+struct TextureTraits {
+  static void Create(GLuint& n) { glGenTextures(1, &n); }
+  static void Destroy(GLuint n) { glDeleteTextures(1, &n); }
+};
+struct FramebufferTraits {
+  static void Create(GLuint& n) { glGenFramebuffers(1, &n); }
+  static void Destroy(GLuint n) { glDeleteFramebuffers(1, &n); }
+};
+struct RenderbufferTraits {
+  static void Create(GLuint& n) { glGenRenderbuffers(1, &n); }
+  static void Destroy(GLuint n) { glDeleteRenderbuffers(1, &n); }
+};
+struct ProgramTraits {
+  static void Create(GLuint& n) { n = glCreateProgram(); }
+  static void Destroy(GLuint n) { glDeleteProgram(n); }
+};
+
+using GlBuffer = GlName<BufferTraits>;
+using GlVertexArray = GlName<VertexArrayTraits>;
+using GlTexture = GlName<TextureTraits>;
+using GlFramebuffer = GlName<FramebufferTraits>;
+using GlRenderbuffer = GlName<RenderbufferTraits>;
+using GlProgram = GlName<ProgramTraits>;
+
+// A linked program from vertex and fragment sources; throws std::runtime_error with the
+// driver's log when a stage does not compile or the program does not link.
+GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource);
+
+}  // namespace render

@@ -1,0 +1,165 @@
+// Draws a small scene with 3D shapes and a panel with a Chinese label in a real (hidden)
+// window, captures it and checks the picture: not blank, the sky where the sky is, and
+// the label's pixels inside the label's rectangle and nowhere else on the panel. Runs
+// under xvfb-run; without a display it is skipped.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <set>
+
+#include "platform/content/content_library.h"
+#include "platform/core/camera.h"
+#include "platform/input/input_module.h"
+#include "platform/render/render_module.h"
+#include "platform/render/renderer.h"
+#include "platform/render/screen_capture.h"
+#include "platform/render/sdl_window.h"
+#include "platform/ui/layout_rect.h"
+#include "platform/ui/ui_module.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Camera", "position": [0, 2, -4], "rotation": [10, 0, 0],
+   "components": [{"type": "Camera", "clearColor": [0.5, 0.7, 0.9, 1]}]},
+  {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+  {"name": "Ground", "components": [{"type": "MeshRenderer", "shape": "Plane", "color": [0.4, 0.6, 0.35, 1], "size": [100, 1, 100]}]},
+  {"name": "Box", "position": [0.8, 0.6, 3], "rotation": [0, 30, 0],
+   "components": [{"type": "MeshRenderer", "shape": "Box", "color": [0.9, 0.4, 0.2, 1]}]},
+  {"name": "Ball", "position": [-1.2, 0.7, 3], "components": [{"type": "MeshRenderer", "shape": "Sphere", "color": [0.2, 0.4, 0.9, 1]}]},
+  {"name": "Pill", "position": [2.2, 1, 4], "components": [{"type": "MeshRenderer", "shape": "Capsule", "color": [0.9, 0.8, 0.2, 1], "size": [0.6, 2, 0.6]}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Panel", "components": [
+       {"type": "LayoutRect", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [20, -20], "sizeDelta": [420, 160]},
+       {"type": "Image", "color": [0.05, 0.05, 0.08, 1]}],
+     "children": [
+       {"name": "Label", "components": [
+          {"type": "LayoutRect", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "anchoredPosition": [0, -20], "sizeDelta": [-40, 60]},
+          {"type": "TextLabel", "text": "你好，世界", "fontSize": 40, "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}]}]}]}
+]})";
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  // (x, y) in screen pixels, origin bottom-left like the engine's screen points.
+  const uint8_t* At(int x, int y) const {
+    return &rgb[(static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width) +
+                 static_cast<size_t>(x)) *
+                3];
+  }
+  bool White(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    return p[0] > 200 && p[1] > 200 && p[2] > 200;
+  }
+  int CountWhite(ui::Rect r, int scale) const {
+    int n = 0;
+    for (int y = static_cast<int>(r.min.y) * scale; y < static_cast<int>(r.max.y) * scale; ++y)
+      for (int x = static_cast<int>(r.min.x) * scale; x < static_cast<int>(r.max.x) * scale; ++x)
+        n += White(x, y);
+    return n;
+  }
+};
+
+Picture Load(const std::filesystem::path& file) {
+  Picture p;
+  int channels = 0;
+  stbi_uc* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
+  if (!data) return p;
+  p.rgb.assign(data, data + static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
+  stbi_image_free(data);
+  return p;
+}
+
+class WindowRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    try {
+      render::WindowOptions options;
+      options.hidden = true;
+      window_ = std::make_unique<render::GlWindow>(options);
+    } catch (const render::WindowError& e) {
+      GTEST_SKIP() << e.what();
+    }
+    engine::RegisterCoreTypes(e_.types());
+    ui::RegisterUiTypes(e_.types());
+    render::RegisterRenderTypes(e_.types());
+    dir_.Write("build.json", R"({"scenes": ["Main"]})");
+    dir_.Write("scenes/Main.json", kScene);
+    engine::ContentLibrary::Install(e_, dir_.path());
+    input::InstallInput(e_);
+    ui::InstallUi(e_);
+    render::InstallRenderData(e_);
+    e_.SetScreenSize(1280, 720);
+    e_.LoadSceneNow("Main");
+    renderer_ = std::make_unique<render::Renderer>(e_, dir_.path());
+    renderer_->SetFramebufferSize(1280, 720);
+  }
+  void TearDown() override {
+    renderer_.reset();  // before the context goes
+    window_.reset();
+  }
+
+  testing_support::TempDir dir_;
+  engine::Engine e_;
+  std::unique_ptr<render::GlWindow> window_;
+  std::unique_ptr<render::Renderer> renderer_;
+};
+
+TEST_F(WindowRenderTest, SceneAndChineseLabelLandWhereTheyBelong) {
+  const std::filesystem::path file = "window_render_test.png";  // kept in the test's folder
+  e_.RunFrames(2);
+  render::ScreenCapture::Of(e_)->Capture(file);
+  e_.RunFrames(1);
+  const Picture pic = Load(file);
+  ASSERT_EQ(pic.width, 1280);
+  ASSERT_EQ(pic.height, 720);
+
+  // Not blank: sky, ground, the shapes' shading and the panel give many colours.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 2 < pic.rgb.size(); i += 3 * 7)
+    colours.insert(static_cast<uint32_t>(pic.rgb[i]) << 16 |
+                   static_cast<uint32_t>(pic.rgb[i + 1]) << 8 | pic.rgb[i + 2]);
+  EXPECT_GT(colours.size(), 200u);
+  const uint8_t* sky = pic.At(1200, 700);
+  EXPECT_NEAR(sky[2], 0.9 * 255, 30);
+  EXPECT_GT(sky[2], sky[0]);
+
+  const auto* label = e_.FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>();
+  const auto* panel = e_.FindByPath("Canvas/Panel")->GetComponent<ui::LayoutRect>();
+  const ui::Rect labelRect = label->screenRect();
+  const ui::Rect panelRect = panel->screenRect();
+  EXPECT_GT(pic.CountWhite(labelRect, 1), 800);  // five 40 px characters
+  // The panel outside the label's rectangle holds no text.
+  EXPECT_EQ(pic.CountWhite({panelRect.min, {panelRect.max.x, labelRect.min.y - 1}}, 1), 0);
+  const uint8_t* panelPixel =
+      pic.At(static_cast<int>(panelRect.min.x) + 3, static_cast<int>(panelRect.min.y) + 3);
+  EXPECT_LT(panelPixel[0], 30);
+}
+
+TEST_F(WindowRenderTest, SuperSizedCaptureDoublesTheSizeAndKeepsTheLayout) {
+  const std::filesystem::path file = dir_.path() / "big.png";
+  e_.RunFrames(1);
+  render::CaptureScreenshot(e_, file, 2);
+  e_.RunFrames(1);
+  const Picture pic = Load(file);
+  ASSERT_EQ(pic.width, 2560);
+  ASSERT_EQ(pic.height, 1440);
+  const ui::Rect labelRect =
+      e_.FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>()->screenRect();
+  EXPECT_GT(pic.CountWhite(labelRect, 2), 4 * 800);
+  EXPECT_EQ(
+      pic.CountWhite(
+          {{labelRect.max.x + 40, labelRect.min.y}, {labelRect.max.x + 300, labelRect.max.y}}, 2),
+      0);
+}
+
+TEST_F(WindowRenderTest, UnwritableCaptureIsLoggedNotFatal) {
+  render::CaptureScreenshot(e_, dir_.path() / "no-such-folder" / "x.png");
+  e_.RunFrames(1);
+  EXPECT_TRUE(e_.log().Contains("screenshot failed: cannot write"));
+  EXPECT_EQ(render::ScreenCapture::Of(e_)->capturesWritten(), 0);
+}
+
+}  // namespace
