@@ -37,7 +37,9 @@ constexpr int kInitialCrowdCapacity = 64;
 const float kNearExtents[3] = {2, 4, 2};
 const float kFarExtents[3] = {10, 20, 10};
 
-Vec3 Horizontal(Vec3 v) { return {v.x, 0, v.z}; }
+Vec3 Horizontal(Vec3 v) {
+  return {v.x, 0, v.z};
+}
 
 // Where the crowd should take the agent: `target` itself, or the point `stoppingDistance`
 // short of it on the line from the agent (the agent's own feet when it is that close).
@@ -63,6 +65,8 @@ void TurnTowards(engine::Transform& t, Vec3 heading, float angularSpeed, float d
 // has changed this much, so it ends up on the side it actually comes from.
 constexpr float kReaimDistance = 0.25f;
 constexpr float kReaimRange = 3;
+// Within this much beyond its stopping distance an agent faces its target, not its motion.
+constexpr float kFaceRange = 0.3f;
 
 dtCrowdAgentParams ParamsOf(const NavAgent& a) {
   dtCrowdAgentParams p{};
@@ -337,7 +341,8 @@ void NavWorld::AfterUpdate() {
   for (NavAgent* a : im.agents) {
     if (a->crowdIndex_ < 0 || !a->hasDestination_ || a->stoppingDistance <= 0) continue;
     const Vec3 feet = a->transform().position() - Vec3(0, a->baseOffset, 0);
-    if (glm::length(Horizontal(feet - a->destination_)) > a->stoppingDistance + kReaimRange) continue;
+    if (glm::length(Horizontal(feet - a->destination_)) > a->stoppingDistance + kReaimRange)
+      continue;
     if (glm::length(Horizontal(AimOf(*a, a->destination_) - a->aim_)) > kReaimDistance)
       im.RequestTarget(*a, a->destination_);
   }
@@ -352,11 +357,13 @@ void NavWorld::AfterUpdate() {
     a->placed_ = t.position();
     a->velocity_ = FromRecast(ca->vel);
     if (a->angularSpeed <= 0) continue;
-    // Facing where it goes; standing, facing where it was heading for (an enemy that has
-    // stopped against the player turns to the player).
+    // Facing where it goes; standing, or at arm's length (jostled by its neighbours),
+    // facing where it was heading for: an enemy against the player turns to the player.
     const Vec3 heading = Horizontal(a->velocity_);
     const Vec3 toDestination = Horizontal(a->latest_ - t.position());
-    if (glm::dot(heading, heading) > 0.01f * 0.01f)
+    const bool atArmsLength = a->hasDestination_ && a->stoppingDistance > 0 &&
+                              glm::length(toDestination) < a->stoppingDistance + kFaceRange;
+    if (glm::dot(heading, heading) > 0.01f * 0.01f && !atArmsLength)
       TurnTowards(t, heading, a->angularSpeed, dt);
     else if (a->hasDestination_ && glm::dot(toDestination, toDestination) > 0.05f * 0.05f)
       TurnTowards(t, toDestination, a->angularSpeed, dt);
