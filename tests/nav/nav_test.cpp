@@ -183,7 +183,8 @@ TEST_F(NavTest, StoppingDistanceEndsShortOfTheTargetFacingIt) {
   const Vec3 stepped = target + Vec3(0.4f, 0, 0);
   Chase(agent, stepped, 1, 0.0f);
   const Vec3 now = agent.transform().position();
-  EXPECT_GT(glm::dot(agent.transform().forward(), glm::normalize(Vec3(stepped.x - now.x, 0, stepped.z - now.z))),
+  EXPECT_GT(glm::dot(agent.transform().forward(),
+                     glm::normalize(Vec3(stepped.x - now.x, 0, stepped.z - now.z))),
             0.98f);
 }
 

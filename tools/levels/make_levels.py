@@ -314,8 +314,8 @@ def back_house():
     walls += wall_with_doors("WestWall", (-9, 2), (-9, 14), [(8, 1.4)], H, T, P["wall"])
     walls += wall_with_doors("EastWall", (9, 2), (9, 14), [], H, T, P["wall"])
     # Rooms: living room (east front), kitchen (west front), bedroom (back, full width left).
-    walls += wall_with_doors("HallWall", (-9, 9), (9, 9), [(-3, 1.4), (5, 1.4)], H, T, P["wall_in"])
-    walls += wall_with_doors("KitchenWall", (-2, 2), (-2, 9), [(5.5, 1.4)], H, T, P["wall_in"])
+    walls += wall_with_doors("HallWall", (-9, 9), (9, 9), [(-3, 1.6), (5, 1.6)], H, T, P["wall_in"])
+    walls += wall_with_doors("KitchenWall", (-2, 2), (-2, 9), [(5.5, 1.6)], H, T, P["wall_in"])
     walls += wall_with_doors("BedroomWall", (1, 9), (1, 14), [], H, T, P["wall_in"])
     furniture = [
         box("Sofa", [5, 0.45, 4], [3.4, 0.9, 1.0], [0.3, 0.42, 0.62, 1]),
@@ -323,7 +323,7 @@ def back_house():
         box("Bookshelf", [8.4, 1.0, 6], [0.6, 2.0, 2.4], P["wood_dark"]),
         box("Counter", [-8.3, 0.5, 5.5], [1.0, 1.0, 5.0], [0.85, 0.85, 0.82, 1]),
         box("KitchenTable", [-5, 0.4, 6.5], [1.6, 0.8, 1.2], P["wood"]),
-        box("Fridge", [-3, 1.0, 8.2], [1.0, 2.0, 0.9], [0.92, 0.93, 0.95, 1]),
+        box("Fridge", [-2.75, 1.0, 3.0], [1.0, 2.0, 0.9], [0.92, 0.93, 0.95, 1]),
         box("Bed", [-6, 0.35, 12], [2.2, 0.7, 3.0], [0.85, 0.85, 0.95, 1]),
         box("Wardrobe", [-1, 1.1, 13.4], [1.6, 2.2, 0.8], P["wood_dark"]),
         box("Desk", [6.5, 0.4, 13.2], [2.0, 0.8, 1.0], P["wood"]),
@@ -364,7 +364,7 @@ def back_house():
         + [obj("Yard", None, None, None, fence + yard)])
     # Shift the ground so it covers z -22..18.
     geometry["children"][0]["position"] = [0, 0, -2]
-    spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-6, 12), (6, 11), (-15, -4), (16, 4)]
+    spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
     return level(geometry, player([0, 0, -12], 0), spawns)
 
 
