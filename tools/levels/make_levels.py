@@ -264,9 +264,8 @@ def game_manager():
         "GameWinPanel": "MatchCanvas/GameWinPanel"}])
 
 
-def level(geometry_root, player_obj, spawns, extra_roots=()):
-    objs = [sun(), geometry_root, player_obj, spawn_points(spawns)]
-    objs += list(extra_roots)
+def level(geometry_root, player_obj, spawns, light=None):
+    objs = [light or sun(), geometry_root, player_obj, spawn_points(spawns)]
     objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
     return {"objects": objs}
 
@@ -405,7 +404,7 @@ def mi_gong():
     n, cell, H, T = 9, 3.2, 2.6, 0.4
     half = n * cell / 2
     east, north = maze_cells(n, 20240611)
-    hedge = [[0.2, 0.46, 0.24, 1], [0.24, 0.52, 0.27, 1], [0.18, 0.42, 0.22, 1]]
+    hedge = [[0.3, 0.6, 0.32, 1], [0.36, 0.66, 0.36, 1], [0.27, 0.55, 0.3, 1]]
 
     def cx(i): return -half + (i + 0.5) * cell
 
@@ -420,10 +419,10 @@ def mi_gong():
                 k += 1
                 walls.append(box("Wall%d" % k, [cx(i), H / 2, -half + (j + 1) * cell], [cell + T, H, T], hedge[k % 3]))
     border = [
-        box("BorderSouth", [0, H / 2, -half], [n * cell + T, H, T], P["stone"]),
-        box("BorderNorth", [0, H / 2, half], [n * cell + T, H, T], P["stone"]),
-        box("BorderWest", [-half, H / 2, 0], [T, H, n * cell + T], P["stone"]),
-        box("BorderEast", [half, H / 2, 0], [T, H, n * cell + T], P["stone"]),
+        box("BorderSouth", [0, H / 2, -half], [n * cell + T, H, T], [0.72, 0.68, 0.6, 1]),
+        box("BorderNorth", [0, H / 2, half], [n * cell + T, H, T], [0.72, 0.68, 0.6, 1]),
+        box("BorderWest", [-half, H / 2, 0], [T, H, n * cell + T], [0.72, 0.68, 0.6, 1]),
+        box("BorderEast", [half, H / 2, 0], [T, H, n * cell + T], [0.72, 0.68, 0.6, 1]),
     ]
     # Stone posts at the corners of the grid and lanterns show the maze's rhythm.
     posts = []
@@ -439,7 +438,9 @@ def mi_gong():
         obj("Maze", None, None, None, border + walls + posts + centre)])
     spawns = [(cx(n - 1), cx(n - 1)), (cx(n - 1), cx(0)), (cx(0), cx(n - 1)), (cx(4), cx(4) + cell),
               (cx(6), cx(2)), (cx(2), cx(6))]
-    return level(geometry, player([cx(0), 0, cx(0)], 0), spawns)
+    # The player starts in a corner cell looking down its open side.
+    yaw = 0 if not north[0][0] else 90
+    return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns, sun(48, -30))
 
 
 # ------------------------------------------------------------------ Game (arena)
