@@ -2,6 +2,7 @@
 
 #include "app/demo_components.h"
 #include "app/input_demo.h"
+#include "character/character_module.h"
 #include "enemies/enemies_module.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
@@ -67,6 +68,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
+  character::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {

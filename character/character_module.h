@@ -1,0 +1,11 @@
+#pragma once
+// The first-person character's types: the movement state machine and its settings.
+
+namespace engine {
+class TypeRegistry;
+}
+
+namespace character {
+// Idempotent; registers the animation and physics types the character builds on too.
+void RegisterTypes(engine::TypeRegistry& registry);
+}  // namespace character
