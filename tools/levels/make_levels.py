@@ -127,7 +127,12 @@ def player(position, yaw):
     return obj("Player", position, [0, yaw, 0], [
         {"type": "CharacterCapsule", "height": PLAYER_HEIGHT, "radius": PLAYER_RADIUS,
          "center": [0, PLAYER_HEIGHT / 2, 0]},
-        {"type": "PlayerInput", "actions": "DemoControls"}],
+        {"type": "FPSMovement", "movementSettings": "FPSMovementSettings"},
+        {"type": "Animator", "controller": "CharacterAnimator"},
+        {"type": "InputPropertyTable", "config": "CharacterInputProperties"},
+        {"type": "PlayerInput", "actions": "MoveTestControls"},
+        # Until the character controller gates sprint, slide and prone, let them all through.
+        {"type": "FreeMovementGates"}],
         [obj("Main Camera", [0, 1.6, 0], None, [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}])],
         tag="Player", layer=PLAYER_LAYER)
 
