@@ -1,6 +1,8 @@
 #include "enemies/enemies_module.h"
 
 #include "enemies/auto_destruct_source.h"
+#include "enemies/enemy_control.h"
+#include "enemies/nav_test.h"
 #include "enemies/object_pool.h"
 
 namespace enemies {
@@ -9,6 +11,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   InintManager::Register(registry);
   InintEmenyManager::Register(registry);
   AutoDestructSource::Register(registry);
+  EnemyControl::Register(registry);
+  NavTest::Register(registry);
 }
 
 }  // namespace enemies

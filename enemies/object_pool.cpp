@@ -5,9 +5,11 @@
 namespace enemies {
 
 namespace {
-const engine::Template* PickTemplate(engine::Engine& e, const std::vector<const engine::Template*>& templates) {
+const engine::Template* PickTemplate(engine::Engine& e,
+                                     const std::vector<const engine::Template*>& templates) {
   if (templates.empty()) return nullptr;
-  return templates[static_cast<size_t>(e.random().RangeInclusive(0, static_cast<int>(templates.size()) - 1))];
+  return templates[static_cast<size_t>(
+      e.random().RangeInclusive(0, static_cast<int>(templates.size()) - 1))];
 }
 
 std::string PooledName(const engine::Template& tmpl, size_t index) {
@@ -68,13 +70,17 @@ engine::SceneObject* InintManager::Take(const engine::Vec3* point, const engine:
   return &o;
 }
 
-engine::SceneObject* InintManager::GetExampleObjObject() { return Take(nullptr, nullptr); }
+engine::SceneObject* InintManager::GetExampleObjObject() {
+  return Take(nullptr, nullptr);
+}
 
 engine::SceneObject* InintManager::GetExampleObjObject(engine::Vec3 Point, engine::Quat Rotate) {
   return Take(&Point, &Rotate);
 }
 
-void InintManager::ResetZombies(bool isReZom) { ResetPool(ExampleObjs, isReZom); }
+void InintManager::ResetZombies(bool isReZom) {
+  ResetPool(ExampleObjs, isReZom);
+}
 
 // ---------------------------------------------------------------- InintEmenyManager
 
@@ -94,8 +100,8 @@ void InintEmenyManager::Register(engine::TypeRegistry& registry) {
 
 engine::Vec3 InintEmenyManager::RandomSpawnPoint() {
   if (CreateEmenyPostion.empty()) return transform().position();
-  const auto& ref =
-      CreateEmenyPostion[static_cast<size_t>(engine().random().RangeInclusive(0, static_cast<int>(CreateEmenyPostion.size()) - 1))];
+  const auto& ref = CreateEmenyPostion[static_cast<size_t>(
+      engine().random().RangeInclusive(0, static_cast<int>(CreateEmenyPostion.size()) - 1))];
   return ref ? ref->transform().position() : transform().position();
 }
 
@@ -118,11 +124,13 @@ void InintEmenyManager::OnFirstFrame() {
   int kind = gameData ? gameData->EnemyNum : 0;
   if (kind < 0 || kind >= static_cast<int>(ExampleObj.size())) {
     // A bad choice would index past the list; the first kind keeps the level playable.
-    LogLine("InintEmenyManager: enemy kind " + std::to_string(kind) + " is not offered here, using 0");
+    LogLine("InintEmenyManager: enemy kind " + std::to_string(kind) +
+            " is not offered here, using 0");
     kind = 0;
   }
   for (int i = 0; i < initExampleObjPoolsize; ++i) {
-    if (const engine::Template* tmpl = ExampleObj[static_cast<size_t>(kind)]) Make(*tmpl).SetActive(false);
+    if (const engine::Template* tmpl = ExampleObj[static_cast<size_t>(kind)])
+      Make(*tmpl).SetActive(false);
   }
 }
 
@@ -133,7 +141,15 @@ void InintEmenyManager::OnEveryFrame() {
   }
   RandomNum = engine().random().RangeInclusive(1, 4);
   CreateCarTimer = 5;
-  for (int i = 0; i < RandomNum - 1; ++i) GetExampleObjObject();
+  ++waves_;
+  std::string names;
+  int brought = 0;
+  for (int i = 0; i < RandomNum - 1; ++i)
+    if (engine::SceneObject* o = GetExampleObjObject()) {
+      names += (brought++ ? ", " : " ") + o->name();
+    }
+  LogLine("敌人波次 " + std::to_string(waves_) + "：出现 " + std::to_string(brought) + " 个" +
+          names);
 }
 
 engine::SceneObject* InintEmenyManager::GetExampleObjObject() {
@@ -150,6 +166,8 @@ engine::SceneObject* InintEmenyManager::GetExampleObjObject() {
   return tmpl ? &Make(*tmpl) : nullptr;
 }
 
-void InintEmenyManager::ResetZombies(bool isReZom) { ResetPool(ExampleObjs, isReZom); }
+void InintEmenyManager::ResetZombies(bool isReZom) {
+  ResetPool(ExampleObjs, isReZom);
+}
 
 }  // namespace enemies

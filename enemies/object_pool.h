@@ -66,6 +66,8 @@ class InintEmenyManager final : public engine::Component {
  private:
   engine::Vec3 RandomSpawnPoint();
   engine::SceneObject& Make(const engine::Template& tmpl);
+
+  int waves_ = 0;  // for the wave's log line
 };
 
 // Shared by both pools.

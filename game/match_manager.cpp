@@ -42,7 +42,7 @@ void FPSGameManager::OnFirstFrame() {
 }
 
 void FPSGameManager::OnAfterFrame() {
-  if (!gameData) return;
+  if (!gameData || leaving_) return;
   if (gameData->LevelEnemyMaxNum <= 0) GameWin();
   if (gameData->Health <= 0 && _PlayerIdle == PlayerIdle::Alive) {
     _PlayerIdle = PlayerIdle::Die;
@@ -55,9 +55,11 @@ void FPSGameManager::OnAfterFrame() {
 }
 
 void FPSGameManager::UpdateHud() {
-  if (ui::TextLabel* t = MaxEnemyText.Get()) t->text = "剩余敌人\n" + std::to_string(gameData->LevelEnemyMaxNum);
+  if (ui::TextLabel* t = MaxEnemyText.Get())
+    t->text = "剩余敌人\n" + std::to_string(gameData->LevelEnemyMaxNum);
   if (ui::TextLabel* t = magazineNum.Get()) t->text = std::to_string(gameData->magazineNum);
-  if (ui::TextLabel* t = magazineTotal.Get()) t->text = std::to_string(gameData->DefaultBulletTotal);
+  if (ui::TextLabel* t = magazineTotal.Get())
+    t->text = std::to_string(gameData->DefaultBulletTotal);
   if (ui::TextLabel* t = CoinText.Get()) t->text = std::to_string(gameData->Coin);
 }
 
@@ -101,6 +103,7 @@ void FPSGameManager::OnMenu() {
   if (gameData && GameWinPanel && GameWinPanel->activeSelf()) gameData->Coin += 1000;
   engine().SetTimeScale(1);
   if (gameData) gameData->DefaultBulletTotal += gameData->magazineNum;
+  leaving_ = true;
   engine().LoadScene("Start");
   QVADManager::ShowADOnPlay();
 }

@@ -42,6 +42,9 @@ class FPSGameManager final : public engine::Component {
 
  private:
   void UpdateHud();
+  // Set by OnMenu: the level is on its way out (the load happens at the end of the frame)
+  // and must not stop time again behind the menu it leaves for.
+  bool leaving_ = false;
   static void SetShown(const engine::Ref<engine::SceneObject>& panel, bool shown);
 };
 

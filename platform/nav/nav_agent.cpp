@@ -15,6 +15,7 @@ void NavAgent::Register(engine::TypeRegistry& registry) {
       .Field("height", &NavAgent::height)
       .Field("baseOffset", &NavAgent::baseOffset)
       .Field("repathDistance", &NavAgent::repathDistance)
+      .Field("stoppingDistance", &NavAgent::stoppingDistance)
       .Method("ResetPath", &NavAgent::ResetPath);
 }
 
@@ -28,6 +29,7 @@ void NavAgent::OnDisabled() {
 }
 
 bool NavAgent::SetDestination(engine::Vec3 target) {
+  latest_ = target;
   if (hasDestination_ && isOnNavMesh() && glm::distance(target, destination_) < repathDistance)
     return true;
   destination_ = target;

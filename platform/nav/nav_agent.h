@@ -23,6 +23,10 @@ class NavAgent final : public engine::Component {
   // A new destination within this distance of the last one keeps the current path: the
   // game sets the destination every frame, and every re-plan is a path search.
   float repathDistance = 0.5f;
+  // Stops this far (horizontally) short of the destination, facing it. The crowd knows
+  // nothing of colliders, so an agent that chases a character walks into its capsule
+  // unless it stops at arm's length; 0 walks onto the destination itself.
+  float stoppingDistance = 0;
 
   // Heads for `target` (an unreachable one: the nearest reachable point). False when the
   // agent is not on a mesh or the target is nowhere near one.
@@ -44,6 +48,8 @@ class NavAgent final : public engine::Component {
   NavWorld* world_ = nullptr;
   int crowdIndex_ = -1;
   engine::Vec3 destination_{0};
+  engine::Vec3 aim_{0};     // the point asked of the crowd: the destination, or short of it
+  engine::Vec3 latest_{0};  // the last target given, also when it kept the path (facing)
   bool hasDestination_ = false;
   engine::Vec3 placed_{0};  // where the crowd last put the object
   engine::Vec3 velocity_{0};

@@ -37,6 +37,37 @@ constexpr int kInitialCrowdCapacity = 64;
 const float kNearExtents[3] = {2, 4, 2};
 const float kFarExtents[3] = {10, 20, 10};
 
+Vec3 Horizontal(Vec3 v) {
+  return {v.x, 0, v.z};
+}
+
+// Where the crowd should take the agent: `target` itself, or the point `stoppingDistance`
+// short of it on the line from the agent (the agent's own feet when it is that close).
+Vec3 AimOf(const NavAgent& a, Vec3 target) {
+  if (a.stoppingDistance <= 0) return target;
+  const Vec3 feet = a.transform().position() - Vec3(0, a.baseOffset, 0);
+  const Vec3 away = Horizontal(feet - target);
+  const float distance = glm::length(away);
+  if (distance < 1e-4f) return feet;
+  return target + away * (a.stoppingDistance / distance);
+}
+
+// Turns the object towards a horizontal heading by at most angularSpeed * dt.
+void TurnTowards(engine::Transform& t, Vec3 heading, float angularSpeed, float dt) {
+  const engine::Quat current = t.rotation();
+  const engine::Quat wanted = engine::LookRotation(glm::normalize(heading));
+  const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * wanted)));
+  const float step = angularSpeed * dt;
+  t.SetRotation(angle <= step ? wanted : glm::slerp(current, wanted, step / angle));
+}
+
+// Near its destination an agent with a stopping distance re-aims once its approach side
+// has changed this much, so it ends up on the side it actually comes from.
+constexpr float kReaimDistance = 0.25f;
+constexpr float kReaimRange = 3;
+// Within this much beyond its stopping distance an agent faces its target, not its motion.
+constexpr float kFaceRange = 0.3f;
+
 dtCrowdAgentParams ParamsOf(const NavAgent& a) {
   dtCrowdAgentParams p{};
   p.radius = std::max(a.radius, 0.01f);
@@ -89,9 +120,10 @@ struct NavWorld::Impl {
 
   bool RequestTarget(NavAgent& a, Vec3 target) {
     if (!crowd || a.crowdIndex_ < 0) return false;
+    a.aim_ = AimOf(a, target);
     float nearest[3];
-    dtPolyRef ref = Nearest(target, kNearExtents, nearest);
-    if (!ref) ref = Nearest(target, kFarExtents, nearest);
+    dtPolyRef ref = Nearest(a.aim_, kNearExtents, nearest);
+    if (!ref) ref = Nearest(a.aim_, kFarExtents, nearest);
     if (!ref) return false;
     // A target cut off from the agent's part of the mesh still works: the crowd plans a
     // partial path and stops at its reachable end.
@@ -306,6 +338,14 @@ void NavWorld::AfterUpdate() {
     }
   }
   if (dt <= 0) return;
+  for (NavAgent* a : im.agents) {
+    if (a->crowdIndex_ < 0 || !a->hasDestination_ || a->stoppingDistance <= 0) continue;
+    const Vec3 feet = a->transform().position() - Vec3(0, a->baseOffset, 0);
+    if (glm::length(Horizontal(feet - a->destination_)) > a->stoppingDistance + kReaimRange)
+      continue;
+    if (glm::length(Horizontal(AimOf(*a, a->destination_) - a->aim_)) > kReaimDistance)
+      im.RequestTarget(*a, a->destination_);
+  }
   im.crowd->update(dt, nullptr);
 
   for (NavAgent* a : im.agents) {
@@ -316,14 +356,17 @@ void NavWorld::AfterUpdate() {
     t.SetPosition(FromRecast(ca->npos) + Vec3(0, a->baseOffset, 0));
     a->placed_ = t.position();
     a->velocity_ = FromRecast(ca->vel);
-    const Vec3 heading(a->velocity_.x, 0, a->velocity_.z);
-    if (glm::dot(heading, heading) > 0.01f * 0.01f && a->angularSpeed > 0) {
-      const engine::Quat current = t.rotation();
-      const engine::Quat wanted = engine::LookRotation(glm::normalize(heading));
-      const float angle = glm::degrees(glm::angle(glm::normalize(glm::inverse(current) * wanted)));
-      const float step = a->angularSpeed * dt;
-      t.SetRotation(angle <= step ? wanted : glm::slerp(current, wanted, step / angle));
-    }
+    if (a->angularSpeed <= 0) continue;
+    // Facing where it goes; standing, or at arm's length (jostled by its neighbours),
+    // facing where it was heading for: an enemy against the player turns to the player.
+    const Vec3 heading = Horizontal(a->velocity_);
+    const Vec3 toDestination = Horizontal(a->latest_ - t.position());
+    const bool atArmsLength = a->hasDestination_ && a->stoppingDistance > 0 &&
+                              glm::length(toDestination) < a->stoppingDistance + kFaceRange;
+    if (glm::dot(heading, heading) > 0.01f * 0.01f && !atArmsLength)
+      TurnTowards(t, heading, a->angularSpeed, dt);
+    else if (a->hasDestination_ && glm::dot(toDestination, toDestination) > 0.05f * 0.05f)
+      TurnTowards(t, toDestination, a->angularSpeed, dt);
   }
   // Strikes and shots later in this frame must see the agents' colliders where they are.
   if (physics::PhysicsWorld* physics = physics::PhysicsWorld::Of(engine_))

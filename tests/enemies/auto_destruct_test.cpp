@@ -1,8 +1,8 @@
 // Self-deactivating effects.
 
-#include "enemies/auto_destruct_source.h"
-
 #include <gtest/gtest.h>
+
+#include "enemies/auto_destruct_source.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The general pool and the enemy spawner.
 
-#include "enemies/object_pool.h"
-
 #include <gtest/gtest.h>
+
+#include "enemies/object_pool.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ int CountActive(const std::vector<engine::Ref<engine::SceneObject>>& objects) {
 struct PoolTest : ::testing::Test {
   engine::Engine e{engine::EngineOptions{true, 1.0f / 60, 42}};
   engine::CodeTemplate spark{"Spark", [](engine::SceneObject& o) { o.AddComponent<Probe>(); }};
-  engine::CodeTemplate zombie{"Zombie", [](engine::SceneObject& o) { o.AddComponent<Probe>()->kind = 1; }};
-  engine::CodeTemplate runner{"Runner", [](engine::SceneObject& o) { o.AddComponent<Probe>()->kind = 2; }};
+  engine::CodeTemplate zombie{"Zombie",
+                              [](engine::SceneObject& o) { o.AddComponent<Probe>()->kind = 1; }};
+  engine::CodeTemplate runner{"Runner",
+                              [](engine::SceneObject& o) { o.AddComponent<Probe>()->kind = 2; }};
   game::FPSGameData data;
 
   void SetUp() override {
@@ -52,7 +54,8 @@ struct PoolTest : ::testing::Test {
     auto* spawner = e.CreateObject("Spawner").AddComponent<enemies::InintEmenyManager>();
     spawner->gameData = &data;
     spawner->ExampleObj = {&zombie, &runner};
-    for (int i = 0; i < 3; ++i) spawner->CreateEmenyPostion.emplace_back(e.Find("Spawn" + std::to_string(i)));
+    for (int i = 0; i < 3; ++i)
+      spawner->CreateEmenyPostion.emplace_back(e.Find("Spawn" + std::to_string(i)));
     spawner->EmenyPostion = &parent;
     spawner->initExampleObjPoolsize = size;
     spawner->isAuto = grow;
@@ -158,7 +161,8 @@ TEST_F(PoolTest, AFullSpawnerWithoutGrowthBringsNoneUntilOneDies) {
   dead->transform().SetPosition({100, 0, 100});
   engine::SceneObject* back = spawner.GetExampleObjObject();
   EXPECT_EQ(back, dead);
-  EXPECT_FLOAT_EQ(back->GetComponent<Probe>()->shownAt.z, 5) << "reused enemies come out at a spawn point";
+  EXPECT_FLOAT_EQ(back->GetComponent<Probe>()->shownAt.z, 5)
+      << "reused enemies come out at a spawn point";
 }
 
 TEST_F(PoolTest, TheWaveTimerStandsStillWithTimeStopped) {

@@ -163,6 +163,31 @@ TEST_F(NavTest, SmallMovesOfTheDestinationKeepThePath) {
   EXPECT_FALSE(agent.SetDestination({500, 0, 500}));  // nowhere near the mesh
 }
 
+// A chaser with a stopping distance ends at arm's length on the side it came from, and
+// standing there it turns to face the target when the target steps round it.
+TEST_F(NavTest, StoppingDistanceEndsShortOfTheTargetFacingIt) {
+  Floor({30, 30});
+  Box("Wall", {0, 1, 3}, {6, 2, 0.4f});  // between the start and the target
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& agent = Agent("Chaser", {0, 0, 8});
+  agent.stoppingDistance = 0.85f;
+  const Vec3 target{0, 0, -2};
+  Chase(agent, target, 12, 0.0f);
+  const Vec3 at = agent.transform().position();
+  EXPECT_NEAR(Flat(at, target), 0.85f, 0.1f);
+  const Vec3 toTarget = glm::normalize(Vec3(target.x - at.x, 0, target.z - at.z));
+  EXPECT_GT(glm::dot(agent.transform().forward(), toTarget), 0.98f);
+
+  // The target moves sideways by less than the repath distance: no new path, but the
+  // agent turns to it where it stands.
+  const Vec3 stepped = target + Vec3(0.4f, 0, 0);
+  Chase(agent, stepped, 1, 0.0f);
+  const Vec3 now = agent.transform().position();
+  EXPECT_GT(glm::dot(agent.transform().forward(),
+                     glm::normalize(Vec3(stepped.x - now.x, 0, stepped.z - now.z))),
+            0.98f);
+}
+
 // Scenes built in code, to see the mesh and the physics world follow scene loads.
 class CodeScenes final : public engine::SceneSource {
  public:

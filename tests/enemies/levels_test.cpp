@@ -1,0 +1,147 @@
+// The three level scenes as shipped: what each must hold, and whole matches run by the
+// real fpsgame binary.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/session.h"
+#include "enemies/auto_destruct_source.h"
+#include "enemies/enemy_control.h"
+#include "enemies/object_pool.h"
+#include "game/match_manager.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/nav/nav_world.h"
+#include "platform/physics/character_capsule.h"
+#include "platform/ui/graphics.h"
+#include "support/run_fpsgame.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using testing_support::Quote;
+using testing_support::ReadFile;
+using testing_support::RunFpsgame;
+using testing_support::TempDir;
+
+class LevelScenes : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelScenes, HoldThePlayerSpawnerPoolsAndMatchCanvas) {
+  TempDir dir;
+  app::Options options;
+  options.headless = true;
+  options.host = "none";
+  options.scene = GetParam();
+  options.contentDir = FPS_SOURCE_CONTENT;
+  options.dataDir = dir.path() / "data";
+  app::Session session(options);
+  engine::Engine& e = session.engine();
+
+  engine::SceneObject* player = e.FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_NE(player->GetComponent<physics::CharacterCapsule>(), nullptr);
+  EXPECT_NE(player->GetComponentInChildren<engine::Camera>(), nullptr);
+
+  nav::NavWorld* nav = nav::NavWorld::Of(e);
+  ASSERT_TRUE(nav->hasNavMesh());
+
+  auto* spawner = e.Find("EnemySpawner")->GetComponent<enemies::InintEmenyManager>();
+  ASSERT_NE(spawner, nullptr);
+  ASSERT_EQ(spawner->ExampleObj.size(), 3u);
+  EXPECT_EQ(spawner->ExampleObj[0]->name(), "EnemyZombie");
+  EXPECT_EQ(spawner->ExampleObj[1]->name(), "EnemyRunner");
+  EXPECT_EQ(spawner->ExampleObj[2]->name(), "EnemyBrute");
+  EXPECT_GE(spawner->CreateEmenyPostion.size(), 4u);
+  // Every spawn point is on the mesh and has a way to the player.
+  const engine::Vec3 goal = player->transform().position();
+  for (const auto& point : spawner->CreateEmenyPostion) {
+    SCOPED_TRACE(point->name());
+    const auto path = nav->FindPath(point->transform().position(), goal);
+    ASSERT_FALSE(path.empty());
+    EXPECT_LT(glm::distance(path.back(), goal), 0.5f);
+  }
+
+  for (const char* pool : {"ImpactMarkPool", "HitEffectPool", "ShotSoundPool"}) {
+    SCOPED_TRACE(pool);
+    auto* p = e.Find(pool)->GetComponent<enemies::InintManager>();
+    ASSERT_NE(p, nullptr);
+    e.RunFrames(1);
+    ASSERT_FALSE(p->ExampleObjs.empty());
+    EXPECT_TRUE(p->ExampleObjs[0]->GetComponent<enemies::AutoDestructSource>()->OnlyDeactivate);
+  }
+
+  auto* manager = e.Find("GameManager")->GetComponent<game::FPSGameManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->gameData && manager->magazineNum && manager->magazineTotal &&
+              manager->CoinText && manager->MaxEnemyText && manager->PausePanel &&
+              manager->GameOverPanel && manager->GameWinPanel);
+  EXPECT_EQ(e.FindByPath("Enemies/EnemyZombie_19")->parent(), e.Find("Enemies"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelScenes, ::testing::Values("BackHouse", "MiGong", "Game"));
+
+// Lines of the log that match `line` as a whole.
+int Count(const std::string& text, const std::regex& line) {
+  std::istringstream in(text);
+  int n = 0;
+  for (std::string l; std::getline(in, l);) n += std::regex_match(l, line) ? 1 : 0;
+  return n;
+}
+
+// A player who stands still in the arena is found, struck down by waves of enemies, and the
+// loss asks for the finish placement.
+TEST(LevelMatches, StandingStillInTheArenaEndsWithThePlayerDead) {
+  TempDir dir;
+  const auto hostLog = dir.path() / "h.jsonl";
+  const auto log = dir.path() / "log.txt";
+  const auto r = RunFpsgame(dir, "--headless --scene Game --seconds 60 --host-log " +
+                                     Quote(hostLog.string()) + " --log " + Quote(log.string()) +
+                                     " --data-dir " + Quote((dir.path() / "data").string()));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(ReadFile(hostLog), HasSubstr(R"("method":"ShowADOnFinish")"));
+  const std::string text = ReadFile(log);
+  EXPECT_GE(Count(text, std::regex("敌人波次 \\d+：出现 [1-3] 个 EnemyZombie_.*")), 1);
+  EXPECT_GE(Count(text, std::regex("666")), 5);
+  EXPECT_GE(Count(text, std::regex("Player")), 5) << "five strikes of 20 take 100 health";
+}
+
+// Shots at a spawned enemy, sent by a script, win a maze match (one defeat, 2000 health).
+TEST(LevelMatches, AScriptThatShootsTheSpawnedEnemyWinsTheMaze) {
+  TempDir dir;
+  std::filesystem::copy(FPS_SOURCE_CONTENT, dir.path() / "content",
+                        std::filesystem::copy_options::recursive);
+  // The record as the start menu leaves it after choosing the maze.
+  dir.Write("content/assets/FPSGameData.json",
+            R"({"type": "FPSGameData", "levelName": "MiGong", "LevelEnemyMaxNum": 1, "EnemyNum": 0,
+                "LevelDifficulty": 0, "Coin": 100, "DefaultBulletTotal": 90})");
+  std::string script;
+  for (int i = 0; i < 80; ++i)
+    script +=
+        R"({"at":)" + std::to_string(12.0 + 0.05 * i) +
+        R"(,"call":{"object":"Enemies/EnemyZombie_0","component":"EnemyControl","method":"playerHit","arg":30}})"
+        "\n";
+  script += R"({"at":17,"dump":"asset:FPSGameData"})"
+            "\n";
+  script += R"({"at":17,"dump":"object:MatchCanvas/GameWinPanel"})"
+            "\n";
+  script += R"({"at":17.5,"quit":true})"
+            "\n";
+  const auto scriptFile = dir.Write("win.jsonl", script);
+  const auto hostLog = dir.path() / "h.jsonl";
+  const auto r = RunFpsgame(
+      dir, "--headless --scene MiGong --content " + Quote((dir.path() / "content").string()) +
+               " --script " + Quote(scriptFile.string()) + " --host-log " +
+               Quote(hostLog.string()) + " --data-dir " + Quote((dir.path() / "data").string()));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr(R"("LevelEnemyMaxNum":0)"));
+  EXPECT_THAT(r.out, HasSubstr(R"(dump object:MatchCanvas/GameWinPanel {"active":true)"));
+  EXPECT_THAT(ReadFile(hostLog), HasSubstr(R"("method":"ShowADOnFinish")"));
+  // One defeat paid 50 to 149 coins on top of the 100; the later hits met an enemy back
+  // in the pool and counted nothing.
+  EXPECT_THAT(r.out, ::testing::ContainsRegex(R"("Coin":(1[5-9][0-9]|2[0-4][0-9]),)"));
+}
+
+}  // namespace

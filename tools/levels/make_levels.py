@@ -1,0 +1,626 @@
+#!/usr/bin/env python3
+"""Writes the three level scenes and their enemy, effect and animator content.
+
+    python3 tools/levels/make_levels.py            # from the repository root
+
+Outputs (committed next to this script's changes):
+  content/scenes/BackHouse.json, MiGong.json, Game.json
+  content/templates/EnemyZombie.json, EnemyRunner.json, EnemyBrute.json
+  content/templates/FxImpactMark.json, FxHitEffect.json, FxShotSound.json
+  content/assets/EnemyAnimator.json
+
+Levels are built from boxes, ramps and floors: every solid is a StaticBox / StaticRamp /
+StaticFloor with a MeshRenderer of the same size, so what is drawn is what blocks, and
+the navigation mesh is built from exactly that. The maze is carved with a fixed seed, so
+running the script again gives the same files.
+"""
+
+import json
+import math
+import os
+import random
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+
+# Layers: the player is on 11 (the shot ray skips it), roofs on 12 (left out of the
+# navigation mesh so no agent plans over a roof), everything else on the default 0.
+PLAYER_LAYER = 11
+ROOF_LAYER = 12
+NAV_LAYERS = -1 & ~(1 << ROOF_LAYER)
+
+# Player capsule: feet at the object's origin, so the chase target lies on the mesh.
+PLAYER_RADIUS = 0.4
+PLAYER_HEIGHT = 1.8
+
+
+def r(v):
+    """Rounds floats so the files stay readable."""
+    if isinstance(v, float):
+        return round(v, 3)
+    if isinstance(v, list):
+        return [r(x) for x in v]
+    return v
+
+
+def obj(name, position=None, rotation=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = r(list(position))
+    if rotation is not None:
+        o["rotation"] = r(list(rotation))
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(shape, size, color):
+    return {"type": "MeshRenderer", "shape": shape, "size": r(list(size)), "color": r(list(color))}
+
+
+def box(name, center, size, color, layer=None, rotation=None):
+    """A solid block: collider, navigation geometry and its drawing in one."""
+    o = obj(name, center, rotation, [{"type": "StaticBox", "size": r(list(size))}, mesh("Box", size, color)])
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
+def ramp(name, base, yaw, width, rise, length, color):
+    """A wedge rising along its forward axis, drawn as a tilted slab on its slope."""
+    slope = math.degrees(math.atan2(rise, length))
+    slab = 0.1
+    hyp = math.hypot(rise, length)
+    # The slab's top face lies on the slope: its centre is half a slab below the slope's middle.
+    nx = math.sin(math.radians(slope))
+    ny = math.cos(math.radians(slope))
+    centre = [0, rise / 2 - ny * slab / 2, nx * slab / 2]
+    return obj(name, base, [0, yaw, 0], [{"type": "StaticRamp", "size": r([width, rise, length])}],
+               [obj("Slope", centre, [-slope, 0, 0], [mesh("Box", [width, slab, hyp], color)])])
+
+
+def floor(name, size, color):
+    return obj(name, [0, 0, 0], None,
+               [{"type": "StaticFloor", "size": r(list(size)), "thickness": 0.5},
+                mesh("Box", [size[0], 0.1, size[1]], color)],
+               None)
+
+
+def deco(name, position, shape, size, color, rotation=None):
+    """Drawn only: nothing collides with it."""
+    return obj(name, position, rotation, [mesh(shape, size, color)])
+
+
+def tree(name, x, z, height=4.0):
+    trunk = PALETTE["trunk"]
+    return obj(name, [x, 0, z], None, [{"type": "StaticBox", "size": [0.5, height * 0.5, 0.5], "center": [0, height * 0.25, 0]}],
+               [deco("Trunk", [0, height * 0.25, 0], "Cylinder", [0.45, height * 0.5, 0.45], trunk),
+                deco("Crown", [0, height * 0.62, 0], "Sphere", [2.4, 2.2, 2.4], PALETTE["leaves"]),
+                deco("Crown2", [0.5, height * 0.78, 0.3], "Sphere", [1.6, 1.5, 1.6], PALETTE["leaves2"])])
+
+
+PALETTE = {
+    "grass": [0.36, 0.58, 0.3, 1],
+    "path": [0.72, 0.66, 0.52, 1],
+    "wall": [0.9, 0.85, 0.74, 1],
+    "wall_in": [0.82, 0.78, 0.7, 1],
+    "roof": [0.62, 0.24, 0.18, 1],
+    "wood": [0.55, 0.36, 0.2, 1],
+    "wood_dark": [0.38, 0.24, 0.14, 1],
+    "fence": [0.74, 0.64, 0.48, 1],
+    "stone": [0.55, 0.55, 0.58, 1],
+    "trunk": [0.42, 0.28, 0.16, 1],
+    "leaves": [0.24, 0.5, 0.22, 1],
+    "leaves2": [0.3, 0.6, 0.26, 1],
+    "tile": [0.78, 0.72, 0.62, 1],
+    "carpet": [0.5, 0.24, 0.26, 1],
+    "metal": [0.42, 0.46, 0.5, 1],
+}
+
+
+# ------------------------------------------------------------------ shared pieces
+
+def player(position, yaw):
+    return obj("Player", position, [0, yaw, 0], [
+        {"type": "CharacterCapsule", "height": PLAYER_HEIGHT, "radius": PLAYER_RADIUS,
+         "center": [0, PLAYER_HEIGHT / 2, 0]},
+        {"type": "FPSMovement", "movementSettings": "FPSMovementSettings"},
+        {"type": "Animator", "controller": "CharacterAnimator"},
+        {"type": "InputPropertyTable", "config": "CharacterInputProperties"},
+        {"type": "PlayerInput", "actions": "MoveTestControls"},
+        # Until the character controller gates sprint, slide and prone, let them all through.
+        {"type": "FreeMovementGates"}],
+        [obj("Main Camera", [0, 1.6, 0], None, [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}])],
+        tag="Player", layer=PLAYER_LAYER)
+
+
+def sun(pitch=50, yaw=35):
+    return obj("Sun", None, [pitch, yaw, 0], [{"type": "Light", "intensity": 1.0, "ambientColor": [0.4, 0.44, 0.52, 1]}])
+
+
+def spawn_points(points):
+    return obj("SpawnPoints", None, None, None,
+               [obj("Spawn%d" % (i + 1), [p[0], 0, p[1]]) for i, p in enumerate(points)])
+
+
+def spawner(count):
+    return [
+        obj("Enemies"),
+        obj("EnemySpawner", None, None, [{
+            "type": "InintEmenyManager", "gameData": "FPSGameData",
+            "ExampleObj": ["EnemyZombie", "EnemyRunner", "EnemyBrute"],
+            "CreateEmenyPostion": ["SpawnPoints/Spawn%d" % (i + 1) for i in range(count)],
+            "EmenyPostion": "Enemies", "initExampleObjPoolsize": 20, "isAuto": False}]),
+    ]
+
+
+def effect_pools():
+    def pool(name, template, size):
+        return obj(name, None, None, [{"type": "InintManager", "ExampleObj": [template],
+                                       "initExampleObjPoolsize": size, "isAuto": False}])
+    return [pool("ImpactMarkPool", "FxImpactMark", 30), pool("HitEffectPool", "FxHitEffect", 20),
+            pool("ShotSoundPool", "FxShotSound", 10)]
+
+
+def rect(anchor_min, anchor_max, pivot, pos, size):
+    return {"type": "LayoutRect", "anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
+            "anchoredPosition": pos, "sizeDelta": size}
+
+
+def label(text, size, color=(1, 1, 1, 1), align="MiddleCenter", bold=False):
+    return {"type": "TextLabel", "text": text, "fontSize": size, "color": list(color), "alignment": align,
+            "bold": bold, "raycastTarget": False}
+
+
+def outline():
+    return {"type": "Outline", "effectColor": [0, 0, 0, 0.85], "effectDistance": [2, -2]}
+
+
+def fill():
+    return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])
+
+
+def button(name, pos, size, color, text, bindings, text_size=30):
+    return obj(name, None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], pos, size), {"type": "Image", "color": color},
+                                  {"type": "Button", "onClick": bindings}],
+               [obj("Text", None, None, [fill(), label(text, text_size, (0.1, 0.08, 0.05, 1), bold=True)])])
+
+
+def panel(name, title, title_color, body, buttons):
+    return obj(name, None, None, [fill(), {"type": "Image", "color": [0, 0, 0, 0.55]}], [
+        obj("Box", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [520, 360]),
+                                {"type": "Image", "color": [0.1, 0.12, 0.16, 0.92]}], [
+            obj("Title", None, None, [rect([0, 1], [1, 1], [0.5, 1], [0, -24], [0, 70]),
+                                      label(title, 52, title_color, bold=True), outline()]),
+            obj("Body", None, None, [rect([0, 1], [1, 1], [0.5, 1], [0, -100], [-40, 40]),
+                                     label(body, 24, (0.85, 0.88, 0.95, 1))]),
+        ] + buttons)], active=False)
+
+
+MANAGER = "GameManager:FPSGameManager"
+
+
+def match_canvas():
+    hud_text = (1, 1, 1, 1)
+    return obj("MatchCanvas", None, None, [
+        {"type": "Canvas", "sortingOrder": 5},
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 0.5}], [
+        obj("HUD", None, None, [fill()], [
+            obj("EnemiesLeft", None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -12], [300, 90]),
+                                            {"type": "Image", "color": [0.45, 0.08, 0.08, 0.7], "raycastTarget": False}],
+                [obj("Text", None, None, [fill(), label("剩余敌人\n0", 30, hud_text, bold=True), outline()])]),
+            obj("Coins", None, None, [rect([1, 1], [1, 1], [1, 1], [-20, -16], [220, 56]),
+                                      {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
+                [obj("Icon", None, None, [rect([0, 0.5], [0, 0.5], [0, 0.5], [10, 0], [36, 36]),
+                                          {"type": "Image", "color": [1, 0.8, 0.15, 1], "raycastTarget": False}]),
+                 obj("Caption", None, None, [rect([0, 0], [1, 1], [0, 0.5], [56, 0], [-66, 0]),
+                                             label("金币", 20, (1, 0.85, 0.4, 1), "MiddleLeft")]),
+                 obj("Text", None, None, [rect([0, 0], [1, 1], [1, 0.5], [-12, 0], [-24, 0]),
+                                          label("0", 30, hud_text, "MiddleRight", True), outline()])]),
+            obj("Ammo", None, None, [rect([1, 0], [1, 0], [1, 0], [-24, 24], [280, 96]),
+                                     {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
+                [obj("Magazine", None, None, [rect([0, 0], [0.55, 1], [1, 0.5], [0, 0], [0, 0]),
+                                              label("0", 56, hud_text, "MiddleRight", True), outline()]),
+                 obj("Slash", None, None, [rect([0.55, 0], [0.62, 1], [0.5, 0.5], [0, 0], [0, 0]),
+                                           label("/", 40, (0.8, 0.8, 0.8, 1))]),
+                 obj("Reserve", None, None, [rect([0.62, 0], [1, 1], [0, 0.5], [0, 0], [-10, 0]),
+                                             label("0", 34, (0.85, 0.9, 1, 1), "MiddleLeft"), outline()]),
+                 obj("Caption", None, None, [rect([0, 1], [1, 1], [0.5, 0], [0, 2], [0, 26]),
+                                             label("弹匣 / 备弹", 18, (0.9, 0.9, 0.9, 1))])]),
+            obj("Crosshair", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [4, 4])], [
+                obj("H", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [26, 3]),
+                                      {"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}]),
+                obj("V", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [3, 26]),
+                                      {"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}])]),
+        ]),
+        obj("PauseButton", None, None, [rect([0, 1], [0, 1], [0, 1], [20, -16], [120, 56]),
+                                        {"type": "Image", "color": [0.95, 0.78, 0.25, 1]},
+                                        {"type": "Button", "onClick": [{"call": MANAGER, "method": "OnPause"}]}],
+            [obj("Text", None, None, [fill(), label("暂停", 28, (0.1, 0.08, 0.05, 1), bold=True)])]),
+        panel("PausePanel", "暂停", (1, 1, 1, 1), "比赛已暂停",
+              [button("ResumeButton", [0, -30], [300, 70], [0.45, 0.85, 0.4, 1], "继续游戏",
+                      [{"call": MANAGER, "method": "OnResume"}]),
+               button("MenuButton", [0, -120], [300, 70], [0.9, 0.9, 0.9, 1], "返回菜单",
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
+        panel("GameOverPanel", "你倒下了", (1, 0.4, 0.35, 1), "看一段视频即可满血复活",
+              [button("ReviveButton", [0, -30], [300, 70], [1, 0.75, 0.2, 1], "看视频复活",
+                      [{"call": MANAGER, "method": "OnADResume"}]),
+               button("MenuButton", [0, -120], [300, 70], [0.9, 0.9, 0.9, 1], "返回菜单",
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
+        panel("GameWinPanel", "胜利！", (1, 0.85, 0.3, 1), "返回菜单领取 1000 金币",
+              [button("MenuButton", [0, -80], [300, 70], [1, 0.85, 0.3, 1], "返回菜单",
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
+    ])
+
+
+def game_manager():
+    return obj("GameManager", None, None, [{
+        "type": "FPSGameManager", "gameData": "FPSGameData",
+        "magazineNum": "MatchCanvas/HUD/Ammo/Magazine",
+        "magazineTotal": "MatchCanvas/HUD/Ammo/Reserve",
+        "CoinText": "MatchCanvas/HUD/Coins/Text",
+        "MaxEnemyText": "MatchCanvas/HUD/EnemiesLeft/Text",
+        "PausePanel": "MatchCanvas/PausePanel",
+        "GameOverPanel": "MatchCanvas/GameOverPanel",
+        "GameWinPanel": "MatchCanvas/GameWinPanel"}])
+
+
+def level(geometry_root, player_obj, spawns, light=None):
+    objs = [light or sun(), geometry_root, player_obj, spawn_points(spawns)]
+    objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
+    return {"objects": objs}
+
+
+def nav_settings():
+    return {"type": "NavMeshSettings", "agentRadius": 0.4, "agentHeight": 1.9, "agentMaxClimb": 0.4,
+            "cellSize": 0.25, "cellHeight": 0.2, "layerMask": NAV_LAYERS}
+
+
+# ------------------------------------------------------------------ BackHouse
+
+def wall_with_doors(prefix, start, end, doors, height, thick, color):
+    """A straight wall from start to end (x or z aligned) with door gaps (centre, width)."""
+    (x0, z0), (x1, z1) = start, end
+    along_x = abs(z1 - z0) < 1e-6
+    a0, a1 = (x0, x1) if along_x else (z0, z1)
+    lo, hi = min(a0, a1), max(a0, a1)
+    pieces, cursor = [], lo
+    cuts = sorted(doors)
+    for centre, width in cuts + [(hi + 1e9, 0)]:
+        end_piece = min(centre - width / 2, hi)
+        if end_piece - cursor > 0.05:
+            mid = (cursor + end_piece) / 2
+            length = end_piece - cursor
+            pos = [mid, height / 2, z0] if along_x else [x0, height / 2, mid]
+            size = [length, height, thick] if along_x else [thick, height, length]
+            pieces.append(box("%s%d" % (prefix, len(pieces) + 1), pos, size, color))
+        if centre - width / 2 < hi:
+            # Lintel over the door.
+            lint = 0.6
+            pos = [centre, height - lint / 2, z0] if along_x else [x0, height - lint / 2, centre]
+            size = [width, lint, thick] if along_x else [thick, lint, width]
+            pieces.append(deco("%sLintel%d" % (prefix, len(pieces) + 1), pos, "Box", size, color))
+        cursor = centre + width / 2
+    return pieces
+
+
+def back_house():
+    P = PALETTE
+    H, T = 3.0, 0.3
+    # House: x -9..9, z 2..14; front (door) wall at z = 2 facing the yard to the south.
+    walls = []
+    walls += wall_with_doors("FrontWall", (-9, 2), (9, 2), [(0, 1.6), (-5.5, 1.4)], H, T, P["wall"])
+    walls += wall_with_doors("BackWall", (-9, 14), (9, 14), [(5, 1.4)], H, T, P["wall"])
+    walls += wall_with_doors("WestWall", (-9, 2), (-9, 14), [(8, 1.4)], H, T, P["wall"])
+    walls += wall_with_doors("EastWall", (9, 2), (9, 14), [], H, T, P["wall"])
+    # Rooms: living room (east front), kitchen (west front), bedroom (back, full width left).
+    walls += wall_with_doors("HallWall", (-9, 9), (9, 9), [(-3, 1.6), (5, 1.6)], H, T, P["wall_in"])
+    walls += wall_with_doors("KitchenWall", (-2, 2), (-2, 9), [(5.5, 1.6)], H, T, P["wall_in"])
+    walls += wall_with_doors("BedroomWall", (1, 9), (1, 14), [], H, T, P["wall_in"])
+    furniture = [
+        box("Sofa", [5, 0.45, 4], [3.4, 0.9, 1.0], [0.3, 0.42, 0.62, 1]),
+        box("Table", [4.5, 0.4, 6.4], [1.8, 0.8, 1.0], P["wood"]),
+        box("Bookshelf", [8.4, 1.0, 6], [0.6, 2.0, 2.4], P["wood_dark"]),
+        box("Counter", [-8.3, 0.5, 5.5], [1.0, 1.0, 5.0], [0.85, 0.85, 0.82, 1]),
+        box("KitchenTable", [-5, 0.4, 6.5], [1.6, 0.8, 1.2], P["wood"]),
+        box("Fridge", [-2.75, 1.0, 3.0], [1.0, 2.0, 0.9], [0.92, 0.93, 0.95, 1]),
+        box("Bed", [-6, 0.35, 12], [2.2, 0.7, 3.0], [0.85, 0.85, 0.95, 1]),
+        box("Wardrobe", [-1, 1.1, 13.4], [1.6, 2.2, 0.8], P["wood_dark"]),
+        box("Desk", [6.5, 0.4, 13.2], [2.0, 0.8, 1.0], P["wood"]),
+        box("Crates", [3.5, 0.5, 12], [1.0, 1.0, 1.0], P["wood"]),
+    ]
+    floors_in = [deco("LivingFloor", [3.5, 0.06, 5.5], "Box", [10.8, 0.04, 6.6], P["carpet"]),
+                 deco("KitchenFloor", [-5.5, 0.06, 5.5], "Box", [6.8, 0.04, 6.6], P["tile"]),
+                 deco("BackFloor", [0, 0.06, 11.5], "Box", [17.6, 0.04, 4.7], P["wood"])]
+    roof = [box("Roof", [0, H + 0.15, 8], [18.8, 0.3, 12.8], P["roof"], layer=ROOF_LAYER),
+            box("RoofRidge", [0, H + 0.7, 8], [19.2, 0.8, 4.0], P["roof"], layer=ROOF_LAYER)]
+    # Yard: fenced 44 x 40, z -22..18.
+    fence = []
+    fh = 1.3
+    fence += wall_with_doors("FenceSouth", (-22, -22), (22, -22), [], fh, 0.2, P["fence"])
+    fence += wall_with_doors("FenceNorth", (-22, 18), (22, 18), [], fh, 0.2, P["fence"])
+    fence += wall_with_doors("FenceWest", (-22, -22), (-22, 18), [], fh, 0.2, P["fence"])
+    fence += wall_with_doors("FenceEast", (22, -22), (22, 18), [], fh, 0.2, P["fence"])
+    yard = [
+        deco("Path", [0, 0.06, -9.5], "Box", [2.2, 0.04, 23], P["path"]),
+        box("Porch", [0, 0.15, 1.0], [4.0, 0.3, 2.0], P["stone"]),
+        ramp("PorchSteps", [0, 0, -0.75], 0, 2.4, 0.3, 1.5, P["stone"]),
+        box("Shed", [-15, 1.25, -12], [5, 2.5, 4], [0.5, 0.32, 0.22, 1]),
+        deco("ShedRoof", [-15, 2.65, -12], "Box", [5.6, 0.3, 4.6], P["roof"]),
+        box("Woodpile", [-11.5, 0.5, -14], [1.2, 1.0, 3.0], P["wood_dark"]),
+        box("Well", [12, 0.5, -6], [2.0, 1.0, 2.0], P["stone"]),
+        deco("WellRoof", [12, 2.2, -6], "Box", [2.6, 0.2, 2.6], P["roof"]),
+        box("CarBody", [14, 0.7, -16], [2.2, 1.0, 4.4], [0.25, 0.45, 0.75, 1]),
+        box("CarTop", [14, 1.55, -16.3], [1.9, 0.7, 2.4], [0.3, 0.55, 0.85, 1]),
+        box("Hedge1", [-6, 0.6, -4], [5, 1.2, 1.0], P["leaves"]),
+        box("Hedge2", [7, 0.6, -3], [4, 1.2, 1.0], P["leaves"]),
+        box("Crate1", [6, 0.6, -14], [1.2, 1.2, 1.2], P["wood"]),
+        box("Crate2", [7.3, 0.5, -13.6], [1.0, 1.0, 1.0], P["wood"]),
+        tree("Tree1", -17, 6), tree("Tree2", 17, 8), tree("Tree3", -8, -18), tree("Tree4", 18, -2),
+        tree("Tree5", 3, -19, 4.5),
+    ]
+    geometry = obj("Level", None, None, [nav_settings()], [
+        floor("Ground", [44, 40], P["grass"])] + [obj("House", None, None, None, walls + furniture + floors_in + roof)]
+        + [obj("Yard", None, None, None, fence + yard)])
+    # Shift the ground so it covers z -22..18.
+    geometry["children"][0]["position"] = [0, 0, -2]
+    spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
+    return level(geometry, player([0, 0, -12], 0), spawns)
+
+
+# ------------------------------------------------------------------ MiGong
+
+def maze_cells(n, seed):
+    rng = random.Random(seed)
+    visited = [[False] * n for _ in range(n)]
+    # Walls: east[i][j] between (i,j) and (i+1,j); north[i][j] between (i,j) and (i,j+1).
+    east = [[True] * n for _ in range(n)]
+    north = [[True] * n for _ in range(n)]
+    stack = [(0, 0)]
+    visited[0][0] = True
+    while stack:
+        i, j = stack[-1]
+        options = [(di, dj) for di, dj in ((1, 0), (-1, 0), (0, 1), (0, -1))
+                   if 0 <= i + di < n and 0 <= j + dj < n and not visited[i + di][j + dj]]
+        if not options:
+            stack.pop()
+            continue
+        di, dj = rng.choice(options)
+        ni, nj = i + di, j + dj
+        if di == 1: east[i][j] = False
+        if di == -1: east[ni][nj] = False
+        if dj == 1: north[i][j] = False
+        if dj == -1: north[ni][nj] = False
+        visited[ni][nj] = True
+        stack.append((ni, nj))
+    # A few extra openings make loops, so a chaser has more than one way round.
+    for _ in range(n):
+        i, j = rng.randrange(n - 1), rng.randrange(n)
+        east[i][j] = False
+    return east, north
+
+
+def mi_gong():
+    P = PALETTE
+    n, cell, H, T = 9, 3.2, 2.6, 0.4
+    half = n * cell / 2
+    east, north = maze_cells(n, 20240611)
+    hedge = [[0.3, 0.6, 0.32, 1], [0.36, 0.66, 0.36, 1], [0.27, 0.55, 0.3, 1]]
+
+    def cx(i): return -half + (i + 0.5) * cell
+
+    walls = []
+    k = 0
+    for i in range(n):
+        for j in range(n):
+            if i < n - 1 and east[i][j]:
+                k += 1
+                walls.append(box("Wall%d" % k, [-half + (i + 1) * cell, H / 2, cx(j)], [T, H, cell + T], hedge[k % 3]))
+            if j < n - 1 and north[i][j]:
+                k += 1
+                walls.append(box("Wall%d" % k, [cx(i), H / 2, -half + (j + 1) * cell], [cell + T, H, T], hedge[k % 3]))
+    border = [
+        box("BorderSouth", [0, H / 2, -half], [n * cell + T, H, T], [0.72, 0.68, 0.6, 1]),
+        box("BorderNorth", [0, H / 2, half], [n * cell + T, H, T], [0.72, 0.68, 0.6, 1]),
+        box("BorderWest", [-half, H / 2, 0], [T, H, n * cell + T], [0.72, 0.68, 0.6, 1]),
+        box("BorderEast", [half, H / 2, 0], [T, H, n * cell + T], [0.72, 0.68, 0.6, 1]),
+    ]
+    # Stone posts at the corners of the grid and lanterns show the maze's rhythm.
+    posts = []
+    for i in range(n + 1):
+        for j in range(n + 1):
+            if (i + j) % 3 == 0:
+                posts.append(deco("Post%d_%d" % (i, j), [-half + i * cell, H + 0.15, -half + j * cell], "Box",
+                                  [T + 0.12, 0.3, T + 0.12], P["stone"]))
+    centre = [deco("Goal", [0, 0.08, 0], "Cylinder", [2.2, 0.06, 2.2], [0.95, 0.8, 0.25, 1]),
+              deco("GoalLamp", [0, 1.6, 0], "Sphere", [0.5, 0.5, 0.5], [1, 0.92, 0.55, 1])]
+    geometry = obj("Level", None, None, [nav_settings()], [
+        floor("Ground", [n * cell + 6, n * cell + 6], [0.55, 0.5, 0.4, 1]),
+        obj("Maze", None, None, None, border + walls + posts + centre)])
+    spawns = [(cx(n - 1), cx(n - 1)), (cx(n - 1), cx(0)), (cx(0), cx(n - 1)), (cx(4), cx(4) + cell),
+              (cx(6), cx(2)), (cx(2), cx(6))]
+    # The player starts in a corner cell looking down its open side.
+    yaw = 0 if not north[0][0] else 90
+    return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns, sun(48, -30))
+
+
+# ------------------------------------------------------------------ Game (arena)
+
+def game_arena():
+    P = PALETTE
+    S, H = 50, 3.5
+    half = S / 2
+    crate = [0.66, 0.5, 0.28, 1]
+    concrete = [0.68, 0.68, 0.66, 1]
+    containers = [[0.75, 0.3, 0.2, 1], [0.2, 0.45, 0.7, 1], [0.3, 0.6, 0.35, 1]]
+    border = [
+        box("WallSouth", [0, H / 2, -half], [S, H, 0.6], concrete),
+        box("WallNorth", [0, H / 2, half], [S, H, 0.6], concrete),
+        box("WallWest", [-half, H / 2, 0], [0.6, H, S], concrete),
+        box("WallEast", [half, H / 2, 0], [0.6, H, S], concrete),
+    ]
+    stripes = [deco("Stripe%d" % i, [0, 0.06, -half + 5 + i * 8], "Box", [S - 2, 0.02, 0.25], [0.9, 0.85, 0.3, 1])
+               for i in range(6)]
+    cover = [
+        # Centre platform with two ramps.
+        box("Platform", [0, 0.6, 4], [8, 1.2, 6], [0.5, 0.52, 0.56, 1]),
+        ramp("RampSouth", [0, 0, -1.5], 0, 3, 1.2, 5, [0.58, 0.6, 0.64, 1]),
+        ramp("RampNorth", [0, 0, 9.5], 180, 3, 1.2, 5, [0.58, 0.6, 0.64, 1]),
+        box("ContainerA", [-14, 1.3, 10], [2.5, 2.6, 6.5], containers[0]),
+        box("ContainerB", [15, 1.3, -6], [6.5, 2.6, 2.5], containers[1]),
+        box("ContainerC", [14, 1.3, 14], [2.5, 2.6, 6.5], containers[2]),
+        box("ContainerD", [-16, 3.9, 10], [2.5, 2.6, 6.5], containers[1]),
+        box("BarrierA", [-6, 0.5, -8], [4, 1.0, 0.6], concrete),
+        box("BarrierB", [6, 0.5, -8], [4, 1.0, 0.6], concrete),
+        box("BarrierC", [-9, 0.5, 2], [0.6, 1.0, 4], concrete),
+        box("BarrierD", [9, 0.5, 2], [0.6, 1.0, 4], concrete),
+        box("CrateStack1", [-4, 0.6, -16], [1.2, 1.2, 1.2], crate),
+        box("CrateStack2", [-2.8, 0.6, -16.2], [1.2, 1.2, 1.2], crate),
+        box("CrateStack3", [-3.4, 1.8, -16.1], [1.2, 1.2, 1.2], crate),
+        box("Crate4", [10, 0.6, -17], [1.2, 1.2, 1.2], crate),
+        box("Crate5", [-18, 0.6, -10], [1.2, 1.2, 1.2], crate),
+        box("Crate6", [-17, 0.5, -11.3], [1.0, 1.0, 1.0], crate),
+        box("Wall1", [-12, 1.2, -2], [6, 2.4, 0.5], [0.8, 0.62, 0.45, 1]),
+        box("Wall2", [12, 1.2, 5], [0.5, 2.4, 6], [0.8, 0.62, 0.45, 1]),
+        box("Wall3", [4, 1.2, 18], [8, 2.4, 0.5], [0.8, 0.62, 0.45, 1]),
+    ]
+    pillars = []
+    for i, (x, z) in enumerate([(-7, 12), (7, 12), (-20, -20), (20, -20), (-20, 20), (20, 20)]):
+        pillars.append(obj("Pillar%d" % (i + 1), [x, 0, z], None,
+                           [{"type": "StaticBox", "size": [1.2, 4, 1.2], "center": [0, 2, 0]}],
+                           [deco("Column", [0, 2, 0], "Cylinder", [1.3, 4, 1.3], [0.88, 0.86, 0.8, 1]),
+                            deco("Cap", [0, 4.1, 0], "Box", [1.6, 0.25, 1.6], concrete)]))
+    geometry = obj("Level", None, None, [nav_settings()], [
+        floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
+        obj("Arena", None, None, None, border + stripes + cover + pillars)])
+    spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
+    return level(geometry, player([0, 0, -12], 0), spawns)
+
+
+# ------------------------------------------------------------------ enemies and effects
+
+def enemy(name, height, radius, stop, colors, limbs, damage):
+    """Root: tag, collider, agent, controller, animator. Feet at -height/2 below the origin,
+    which the agent carries at half the height: the strike ray starts at mid-body, inside
+    the player's capsule height."""
+    half = height / 2
+    comps = [
+        {"type": "CapsuleCollider", "radius": radius, "height": height - 0.12, "center": [0, 0.06, 0]},
+        {"type": "NavAgent", "speed": 3, "acceleration": 12, "angularSpeed": 540, "radius": radius,
+         "height": height, "baseOffset": half, "stoppingDistance": round(stop, 3)},
+        {"type": "Animator", "controller": "EnemyAnimator"},
+        {"type": "EnemyControl", "gameData": "FPSGameData", "Damage": damage, "EnemyAnim": ".:Animator"},
+    ]
+    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy")
+
+
+def zombie_body(half, c):
+    skin, shirt, pants = c
+    return [
+        deco("Legs", [0, -half + 0.45, 0], "Box", [0.5, 0.9, 0.3], pants),
+        deco("Torso", [0, -half + 1.2, 0], "Box", [0.62, 0.7, 0.34], shirt),
+        deco("Head", [0, -half + 1.72, 0.04], "Sphere", [0.4, 0.44, 0.4], skin),
+        deco("ArmLeft", [-0.38, -half + 1.4, 0.3], "Box", [0.16, 0.16, 0.7], skin),
+        deco("ArmRight", [0.38, -half + 1.36, 0.32], "Box", [0.16, 0.16, 0.72], skin),
+        deco("EyeLeft", [-0.09, -half + 1.76, 0.22], "Sphere", [0.07, 0.07, 0.04], [0.9, 0.15, 0.1, 1]),
+        deco("EyeRight", [0.09, -half + 1.76, 0.22], "Sphere", [0.07, 0.07, 0.04], [0.9, 0.15, 0.1, 1]),
+    ]
+
+
+def runner_body(half, c):
+    skin, suit, stripe = c
+    return [
+        deco("Body", [0, -half + 0.55, 0], "Capsule", [0.5, 0.9, 0.5], suit),
+        deco("Stripe", [0, -half + 0.6, 0.0], "Box", [0.52, 0.1, 0.52], stripe),
+        deco("Head", [0, -half + 1.05, 0.06], "Sphere", [0.36, 0.34, 0.36], skin),
+        deco("Ear1", [-0.14, -half + 1.22, 0.02], "Box", [0.06, 0.14, 0.06], skin),
+        deco("Ear2", [0.14, -half + 1.22, 0.02], "Box", [0.06, 0.14, 0.06], skin),
+        deco("EyeLeft", [-0.07, -half + 1.08, 0.22], "Sphere", [0.06, 0.06, 0.03], [1, 0.9, 0.2, 1]),
+        deco("EyeRight", [0.07, -half + 1.08, 0.22], "Sphere", [0.06, 0.06, 0.03], [1, 0.9, 0.2, 1]),
+    ]
+
+
+def brute_body(half, c):
+    skin, armour, dark = c
+    return [
+        deco("LegLeft", [-0.3, -half + 0.5, 0], "Box", [0.4, 1.0, 0.45], dark),
+        deco("LegRight", [0.3, -half + 0.5, 0], "Box", [0.4, 1.0, 0.45], dark),
+        deco("Torso", [0, -half + 1.5, 0], "Box", [1.15, 1.0, 0.7], armour),
+        deco("Belly", [0, -half + 1.15, 0.12], "Sphere", [0.9, 0.6, 0.6], skin),
+        deco("Head", [0, -half + 2.25, 0.08], "Box", [0.5, 0.5, 0.5], skin),
+        deco("Horn1", [-0.22, -half + 2.6, 0.08], "Cylinder", [0.1, 0.3, 0.1], [0.92, 0.9, 0.8, 1]),
+        deco("Horn2", [0.22, -half + 2.6, 0.08], "Cylinder", [0.1, 0.3, 0.1], [0.92, 0.9, 0.8, 1]),
+        deco("ArmLeft", [-0.75, -half + 1.35, 0.1], "Capsule", [0.36, 1.1, 0.36], skin),
+        deco("ArmRight", [0.75, -half + 1.35, 0.1], "Capsule", [0.36, 1.1, 0.36], skin),
+        deco("EyeLeft", [-0.1, -half + 2.3, 0.34], "Sphere", [0.08, 0.08, 0.04], [1, 0.3, 0.05, 1]),
+        deco("EyeRight", [0.1, -half + 2.3, 0.34], "Sphere", [0.08, 0.08, 0.04], [1, 0.3, 0.05, 1]),
+    ]
+
+
+def enemies():
+    # The stop is a little inside touching distance: the capsules stay in contact (the
+    # strikes need it) and the ray from the enemy's centre reaches the player within 1.
+    touch = lambda radius: PLAYER_RADIUS + radius - 0.05
+    return {
+        "EnemyZombie": enemy("EnemyZombie", 1.9, 0.4, touch(0.4),
+                             ([0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1]), zombie_body, 20),
+        "EnemyRunner": enemy("EnemyRunner", 1.3, 0.3, touch(0.3),
+                             ([0.85, 0.6, 0.45, 1], [0.85, 0.25, 0.2, 1], [1, 0.9, 0.3, 1]), runner_body, 10),
+        "EnemyBrute": enemy("EnemyBrute", 2.7, 0.6, touch(0.6),
+                            ([0.55, 0.45, 0.62, 1], [0.35, 0.3, 0.3, 1], [0.22, 0.2, 0.22, 1]), brute_body, 35),
+    }
+
+
+def effects():
+    ad = {"type": "AutoDestructSource", "OnlyDeactivate": True}
+    return {
+        "FxImpactMark": obj("FxImpactMark", None, None, [
+            ad, {"type": "ParticleEffect", "burstCount": 8, "lifetime": 0.35, "speed": 2.5, "spreadAngle": 40,
+                 "startSize": 0.08, "endSize": 0.02, "startColor": [0.8, 0.75, 0.65, 1], "endColor": [0.5, 0.45, 0.4, 0],
+                 "gravity": 6, "playOnEnable": True}],
+            [deco("Mark", [0, 0, 0.01], "Box", [0.14, 0.14, 0.02], [0.08, 0.08, 0.08, 1])]),
+        "FxHitEffect": obj("FxHitEffect", None, None, [
+            ad, {"type": "ParticleEffect", "burstCount": 14, "lifetime": 0.4, "speed": 3, "spreadAngle": 60,
+                 "startSize": 0.12, "endSize": 0.03, "startColor": [0.9, 0.1, 0.05, 1], "endColor": [0.5, 0, 0, 0],
+                 "gravity": 8, "playOnEnable": True}]),
+        "FxShotSound": obj("FxShotSound", None, None, [
+            ad, {"type": "AudioSource", "clip": "ShotSound", "volume": 0.8, "playOnEnable": True}]),
+    }
+
+
+def animator():
+    return {
+        "type": "AnimatorController",
+        "parameters": [{"name": "Attack", "bool": False}],
+        "layers": [{"name": "Base", "defaultState": "Chase", "states": [
+            {"name": "Chase", "length": 1, "loop": True,
+             "transitions": [{"to": "Attack", "duration": 0.1, "when": {"Attack": True}}]},
+            {"name": "Attack", "length": 0.8, "loop": True,
+             "transitions": [{"to": "Chase", "duration": 0.1, "when": {"Attack": False}}]}]}],
+    }
+
+
+def write(relative, data, compact_scene=False):
+    path = os.path.join(CONTENT, relative)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    write("scenes/BackHouse.json", back_house())
+    write("scenes/MiGong.json", mi_gong())
+    write("scenes/Game.json", game_arena())
+    for name, data in enemies().items():
+        write("templates/%s.json" % name, data)
+    for name, data in effects().items():
+        write("templates/%s.json" % name, data)
+    write("assets/EnemyAnimator.json", animator())
+
+
+if __name__ == "__main__":
+    main()
