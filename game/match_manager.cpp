@@ -6,6 +6,7 @@
 
 namespace game {
 
+using engine::SetShown;
 using publisher::QVADManager;
 
 void FPSGameManager::Register(engine::TypeRegistry& registry) {
@@ -26,10 +27,6 @@ void FPSGameManager::Register(engine::TypeRegistry& registry) {
       .Method("OnResume", &FPSGameManager::OnResume)
       .Method("OnADResume", &FPSGameManager::OnADResume)
       .Method("OnMenu", &FPSGameManager::OnMenu);
-}
-
-void FPSGameManager::SetShown(const engine::Ref<engine::SceneObject>& panel, bool shown) {
-  if (engine::SceneObject* p = panel.Get()) p->SetActive(shown);
 }
 
 void FPSGameManager::OnFirstFrame() {

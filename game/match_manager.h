@@ -45,7 +45,6 @@ class FPSGameManager final : public engine::Component {
   // Set by OnMenu: the level is on its way out (the load happens at the end of the frame)
   // and must not stop time again behind the menu it leaves for.
   bool leaving_ = false;
-  static void SetShown(const engine::Ref<engine::SceneObject>& panel, bool shown);
 };
 
 }  // namespace game

@@ -13,10 +13,9 @@ namespace game {
 
 using publisher::QVADManager;
 
+using engine::SetShown;
+
 namespace {
-void SetShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
-  if (engine::SceneObject* p = o.Get()) p->SetActive(shown);
-}
 template <class T>
 void SetObjectShown(const engine::Ref<T>& c, bool shown) {
   if (T* p = c.Get()) p->object().SetActive(shown);

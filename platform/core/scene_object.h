@@ -130,4 +130,10 @@ class SceneObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
 };
 
+// Shows or hides the object behind a handle, if it still exists (panels set in content
+// may be left empty or be gone by the time a late callback runs).
+inline void SetShown(const Ref<SceneObject>& object, bool shown) {
+  if (SceneObject* o = object.Get()) o->SetActive(shown);
+}
+
 }  // namespace engine

@@ -9,11 +9,7 @@
 
 namespace publisher {
 
-namespace {
-void SetShown(const engine::Ref<engine::SceneObject>& o, bool shown) {
-  if (engine::SceneObject* p = o.Get()) p->SetActive(shown);
-}
-}  // namespace
+using engine::SetShown;
 
 void QV_CanvasController::Register(engine::TypeRegistry& registry) {
   registry.Component<QV_CanvasController>("QV_CanvasController")

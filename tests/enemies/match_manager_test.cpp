@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_scenes.h"
+
 #include <functional>
 #include <map>
 
@@ -28,22 +30,6 @@ class TimeWriter final : public engine::Component {
   void OnEveryFrame() override { engine().SetTimeScale(1); }
 };
 
-class CodeScenes final : public engine::SceneSource {
- public:
-  std::map<std::string, std::function<void(engine::Engine&, engine::Scene&)>> builders;
-  std::vector<std::string> order{"Start", "Level"};
-  int SceneCount() const override { return static_cast<int>(order.size()); }
-  std::string SceneName(int i) const override { return i >= 0 && i < SceneCount() ? order[i] : ""; }
-  int BuildIndexOf(std::string_view name) const override {
-    for (int i = 0; i < SceneCount(); ++i)
-      if (order[i] == name) return i;
-    return -1;
-  }
-  void BuildScene(const std::string& name, engine::Engine& e, engine::Scene& scene) override {
-    builders.at(name)(e, scene);
-  }
-};
-
 class MatchTest : public ::testing::Test {
  protected:
   MatchTest() {
@@ -59,8 +45,8 @@ class MatchTest : public ::testing::Test {
     data.magazineNum = 12;
     data.DefaultBulletTotal = 60;
     data.Coin = 500;
-    scenes.builders["Start"] = [](engine::Engine&, engine::Scene&) {};
-    scenes.builders["Level"] = [this](engine::Engine& en, engine::Scene& scene) {
+    scenes.Add("Start", [](engine::Engine&, engine::Scene&) {});
+    scenes.Add("Level", [this](engine::Engine& en, engine::Scene& scene) {
       auto label = [&](const char* name) {
         return en.CreateObjectIn(scene, name).AddComponent<ui::TextLabel>();
       };
@@ -79,7 +65,7 @@ class MatchTest : public ::testing::Test {
       m->GameOverPanel = panel("GameOverPanel");
       m->GameWinPanel = panel("GameWinPanel");
       if (withController) en.CreateObjectIn(scene, "Player").AddComponent<TimeWriter>();
-    };
+    });
     e.SetSceneSource(&scenes);
   }
 
@@ -103,7 +89,7 @@ class MatchTest : public ::testing::Test {
   engine::Engine e;
   std::vector<adstest::HostCall> calls;
   game::FPSGameData data;
-  CodeScenes scenes;
+  testing_support::CodeSceneSource scenes;
   bool withController = true;
   FPSGameManager* manager = nullptr;
 };

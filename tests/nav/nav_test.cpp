@@ -6,6 +6,7 @@
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
+#include "support/test_scenes.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace nav {
@@ -188,35 +189,17 @@ TEST_F(NavTest, StoppingDistanceEndsShortOfTheTargetFacingIt) {
             0.98f);
 }
 
-// Scenes built in code, to see the mesh and the physics world follow scene loads.
-class CodeScenes final : public engine::SceneSource {
- public:
-  std::map<std::string, std::function<void(engine::Engine&, engine::Scene&)>> builders;
-  std::vector<std::string> order;
-  int SceneCount() const override { return static_cast<int>(order.size()); }
-  std::string SceneName(int i) const override { return i >= 0 && i < SceneCount() ? order[i] : ""; }
-  int BuildIndexOf(std::string_view name) const override {
-    for (int i = 0; i < SceneCount(); ++i)
-      if (order[i] == name) return i;
-    return -1;
-  }
-  void BuildScene(const std::string& name, engine::Engine& e, engine::Scene& scene) override {
-    builders.at(name)(e, scene);
-  }
-};
-
 TEST_F(NavTest, SceneActivationBuildsTheMeshAndKeptObjectsKeepTheirColliders) {
-  CodeScenes scenes;
-  scenes.order = {"Empty", "Level"};
-  scenes.builders["Empty"] = [](engine::Engine&, engine::Scene&) {};
-  scenes.builders["Level"] = [](engine::Engine& e, engine::Scene& scene) {
+  testing_support::CodeSceneSource scenes;  // scenes built in code, to follow scene loads
+  scenes.Add("Empty", [](engine::Engine&, engine::Scene&) {});
+  scenes.Add("Level", [](engine::Engine& e, engine::Scene& scene) {
     engine::SceneObject& level = e.CreateObjectIn(scene, "Level");
     level.AddComponent<physics::StaticFloor>()->size = {20, 20};
     level.AddComponent<NavMeshSettings>()->agentRadius = 0.4f;
     engine::SceneObject& enemy = e.CreateObjectIn(scene, "Enemy");
     enemy.transform().SetPosition({3, 0, 3});
     enemy.AddComponent<NavAgent>();
-  };
+  });
   engine.SetSceneSource(&scenes);
 
   engine::SceneObject& player = Hidden("Player", {0, 1, 0});
