@@ -167,3 +167,46 @@ TEST_F(LifecycleTest, HandlesNoticeDestruction) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the system steps of each frame into the engine log.
+class StepRecorder final : public engine::EngineSystem {
+ public:
+  explicit StepRecorder(engine::Log& log) : log_(log) {}
+  void BeginFrame() override { log_.Write("system.begin"); }
+  void FixedStep(float) override { log_.Write("system.fixed"); }
+  void AfterUpdate() override { log_.Write("system.afterUpdate"); }
+  void Render() override { log_.Write("system.render"); }
+  void EndOfFrame() override { log_.Write("system.endOfFrame"); }
+
+ private:
+  engine::Log& log_;
+};
+
+TEST(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
+  engine::Engine e;
+  Recorder::Register(e.types());
+  e.AddService(std::make_unique<StepRecorder>(e.log()));
+  engine::SceneObject& o = e.CreateObject("A");
+  auto* r = o.AddComponent<Recorder>();
+  e.RunFrames(1);  // past the first-frame hook
+  auto waitScaled = [](Recorder& rec) -> engine::Sequence {
+    co_await engine::NextFrame();
+    rec.Note("sequence");
+    co_await engine::EndOfFrame();
+    rec.Note("endOfFrameSequence");
+  };
+  r->StartSequence(waitScaled(*r));
+  r->Schedule("Ping", 0);
+  e.PostMessage({"A", "Echo", "queued"});
+  r->onEveryFrame = [](Recorder& rec) { rec.object().Destroy(); };
+  e.log().ClearCaptured();
+  e.RunFrame(0.02);  // exactly one fixed step
+  EXPECT_THAT(e.log().captured(),
+              ElementsAre("A.Echo(queued)", "system.begin", "system.fixed", "A.every", "system.afterUpdate", "A.Ping",
+                          "A.sequence", "A.after", "system.render", "A.endOfFrameSequence", "system.endOfFrame",
+                          "A.disabled", "A.destroyed"));
+}
+
+}  // namespace
