@@ -62,4 +62,19 @@ struct AnimWorld {
   engine::ContentLibrary* library = nullptr;
 };
 
+// Loading the asset `json` fails with an error naming assets/Bad.json, `where` and `reason`.
+inline void ExpectAssetFails(const std::string& json, const std::string& where, const std::string& reason) {
+  TempContent content;
+  content.Asset("Bad", json);
+  AnimWorld world(content.root());
+  try {
+    world.library->FindAsset("Bad");
+    ADD_FAILURE() << "loaded";
+  } catch (const engine::ContentError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("assets/Bad.json: " + where), std::string::npos) << what;
+    EXPECT_NE(what.find(reason), std::string::npos) << what;
+  }
+}
+
 }  // namespace anim_test

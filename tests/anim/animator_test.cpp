@@ -331,17 +331,7 @@ TEST(AnimatorControllerContent, BadControllersNameTheFileAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    anim_test::TempContent content;
-    content.Asset("Bad", std::string(R"({"type": "AnimatorController", )") + c.body + "}");
-    anim_test::AnimWorld world(content.root());
-    try {
-      world.library->FindAsset("Bad");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::ContentError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("assets/Bad.json: /"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
-    }
+    anim_test::ExpectAssetFails(std::string(R"({"type": "AnimatorController", )") + c.body + "}", "/", c.reason);
   }
 }
 

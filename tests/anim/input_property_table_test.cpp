@@ -149,18 +149,8 @@ TEST(InputPropertyConfigContent, BadConfigurationsNameTheFileAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.properties);
-    anim_test::TempContent content;
-    content.Asset("Bad", std::string(R"({"type": "InputPropertyConfig", "properties": )") +
-                             c.properties + "}");
-    anim_test::AnimWorld world(content.root());
-    try {
-      world.library->FindAsset("Bad");
-      ADD_FAILURE() << "loaded";
-    } catch (const engine::ContentError& e) {
-      const std::string what = e.what();
-      EXPECT_NE(what.find("assets/Bad.json: /properties"), std::string::npos) << what;
-      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
-    }
+    anim_test::ExpectAssetFails(std::string(R"({"type": "InputPropertyConfig", "properties": )") + c.properties + "}",
+                                "/properties", c.reason);
   }
 }
 

@@ -124,6 +124,14 @@ class ContactRecorder final : public engine::Component {
   }
 };
 
+// Puts a recorder on a hidden object set up by the caller, then shows the object.
+ContactRecorder* Record(engine::SceneObject& object, PhysicsWorld* world) {
+  auto* recorder = object.AddComponent<ContactRecorder>();
+  recorder->world = world;
+  object.SetActive(true);
+  return recorder;
+}
+
 std::vector<std::string> Collapse(const std::vector<std::string>& events) {
   // "stay X @n" runs become one "stay X xN" entry so the sequence reads at a glance.
   std::vector<std::string> out;
@@ -151,14 +159,10 @@ std::vector<std::string> Collapse(const std::vector<std::string>& events) {
 TEST_F(PhysicsTest, ContactBeginsStaysEveryStepAndEnds) {
   engine::SceneObject& enemy = Hidden("Enemy", {0, 1, 5});
   enemy.AddComponent<SphereCollider>()->radius = 0.5f;
-  auto* enemyLog = enemy.AddComponent<ContactRecorder>();
-  enemyLog->world = world;
-  enemy.SetActive(true);
+  auto* enemyLog = Record(enemy, world);
   engine::SceneObject& player = Hidden("Player", {0, 1, 0});
   player.AddComponent<CapsuleCollider>();
-  auto* playerLog = player.AddComponent<ContactRecorder>();
-  playerLog->world = world;
-  player.SetActive(true);
+  auto* playerLog = Record(player, world);
 
   engine.RunFrames(3);  // apart: nothing
   EXPECT_TRUE(enemyLog->events.empty());
@@ -184,14 +188,10 @@ TEST_F(PhysicsTest, ContactBeginsStaysEveryStepAndEnds) {
 TEST_F(PhysicsTest, HiddenColliderStopsReportingAndItsPartnerSeesTheEnd) {
   engine::SceneObject& enemy = Hidden("Enemy", {0, 1, 1});
   enemy.AddComponent<SphereCollider>();
-  auto* enemyLog = enemy.AddComponent<ContactRecorder>();
-  enemyLog->world = world;
-  enemy.SetActive(true);
+  auto* enemyLog = Record(enemy, world);
   engine::SceneObject& player = Hidden("Player", {0, 1, 0});
   player.AddComponent<CapsuleCollider>();
-  auto* playerLog = player.AddComponent<ContactRecorder>();
-  playerLog->world = world;
-  player.SetActive(true);
+  auto* playerLog = Record(player, world);
 
   engine.RunFrames(6);
   ASSERT_FALSE(enemyLog->events.empty());
@@ -207,14 +207,10 @@ TEST_F(PhysicsTest, TriggerEnterOncePerEntryForBothSides) {
   engine::SceneObject& pickup = Hidden("Weapon2", {0, 1, 3});
   pickup.SetTag("Weapon");
   pickup.AddComponent<BoxCollider>()->isTrigger = true;
-  auto* pickupLog = pickup.AddComponent<ContactRecorder>();
-  pickupLog->world = world;
-  pickup.SetActive(true);
+  auto* pickupLog = Record(pickup, world);
   engine::SceneObject& player = Hidden("Player", {0, 1, 0});
   auto* capsule = player.AddComponent<CharacterCapsule>();
-  auto* playerLog = player.AddComponent<ContactRecorder>();
-  playerLog->world = world;
-  player.SetActive(true);
+  auto* playerLog = Record(player, world);
 
   auto walk = [&](float dz, int frames) {
     for (int i = 0; i < frames; ++i) {
@@ -235,9 +231,7 @@ TEST_F(PhysicsTest, TriggerEnterOncePerEntryForBothSides) {
 TEST_F(PhysicsTest, StaticGeometryNeverTouchesStaticGeometry) {
   engine::SceneObject& a = Hidden("A", {0, 0, 0});
   a.AddComponent<StaticBox>();
-  auto* log = a.AddComponent<ContactRecorder>();
-  log->world = world;
-  a.SetActive(true);
+  auto* log = Record(a, world);
   Box("B", {0.5f, 0, 0}, {1, 1, 1});
   engine.RunFrames(5);
   EXPECT_TRUE(log->events.empty());

@@ -62,12 +62,16 @@ const char* const kRequest =
 const char* const kQuit = R"({"at":3,"quit":true})"
                           "\n";
 
+// A video requested at 0.5 s, the host's reward message at 1 s, the end at 3 s.
+std::string RequestRewardAndQuit() {
+  return std::string(kRequest) +
+         R"({"at":1,"host":{"object":"QV_RewardManager","method":"RewardCallBack","value":""}})"
+         "\n" +
+         kQuit;
+}
+
 TEST_F(FpsgameRewardTest, TheHostMessageGrantsTheRequestedReward) {
-  const std::string script =
-      std::string(kRequest) +
-      R"({"at":1,"host":{"object":"QV_RewardManager","method":"RewardCallBack","value":""}})"
-      "\n" +
-      kQuit;
+  const std::string script = RequestRewardAndQuit();
   ASSERT_EQ(Run(script, ""), 0) << ReadFile(dir_ / "stdout.txt");
   const auto calls = HostLog();
   ASSERT_EQ(calls.size(), 1u);
@@ -102,11 +106,7 @@ TEST_F(FpsgameRewardTest, WithNoHostTheRequestIsLoggedAndFails) {
 
 #ifdef FPS_JVM_TESTS
 TEST_F(FpsgameRewardTest, TheJvmHostTakesTheSameRoundTrip) {
-  const std::string script =
-      std::string(kRequest) +
-      R"({"at":1,"host":{"object":"QV_RewardManager","method":"RewardCallBack","value":""}})"
-      "\n" +
-      kQuit;
+  const std::string script = RequestRewardAndQuit();
   ASSERT_EQ(Run(script, "--host jvm"), 0) << ReadFile(dir_ / "stdout.txt");
   ASSERT_EQ(HostLog().size(), 1u);
   EXPECT_EQ(Log().find("接口："), std::string::npos) << "the stand-in activity declares ShowVideo";
