@@ -19,6 +19,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
 #include "platform/ui/ui_module.h"
+#include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
 
@@ -64,6 +65,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   DemoInputLogger::Register(registry);
   publisher::RegisterAdsTypes(registry);
   publisher::RegisterPublisherUiTypes(registry);
+  publisher::RegisterAdDispatchTypes(registry);
   render::RegisterRenderTypes(registry);
   audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
