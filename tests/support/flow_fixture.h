@@ -1,9 +1,9 @@
 #pragma once
 // A headless engine for the game-flow and publisher-interface tests: the types of the
 // user interface, audio, render data, ads, publisher interface, the ad registry and its
-// triggers, and game flow; a content folder of the test's own (or the shipped one); a persistent store in a folder that
-// survives a "restart" (a new engine); a host that records every call; the automation
-// commands (click, drag, ...).
+// triggers, and game flow; a content folder of the test's own (or the shipped one); a
+// persistent store in a folder that survives a "restart" (a new engine); a host that
+// records every call; the automation commands (click, drag, ...).
 
 #include <gtest/gtest.h>
 
