@@ -1,6 +1,7 @@
 #include "game/game_data.h"
 
 #include "platform/core/codec.h"
+#include "platform/core/engine.h"
 
 namespace game {
 
@@ -22,13 +23,15 @@ void FPSGameData::Register(engine::TypeRegistry& registry) {
 namespace LevelInfo {
 
 GameInfo& GameInfo::Instance() {
-  if (!instance) instance = std::make_unique<GameInfo>();
-  return *instance;
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) throw engine::ProgrammingError("LevelInfo::GameInfo lives in an engine; none is running");
+  return e->Local<GameInfo>();
 }
 
 std::string GameInfo::LevelName() {
-  if (_LevelNameNum <= 0) return "墨鲸工坊出品";
-  --_LevelNameNum;
+  GameInfo& info = Instance();
+  if (info._LevelNameNum <= 0) return "墨鲸工坊出品";
+  --info._LevelNameNum;
   return "选择难度";
 }
 
