@@ -1,5 +1,8 @@
 #pragma once
-// The one shared game-state record and the level-info holder.
+// The one shared game-state record with its rules, and the level-info holder. They
+// form the small target game_record (engine core only), so that everything reading or
+// changing the record (the start menu, the match, enemies, the character, the weapons)
+// links it without the menu's ad framework, host bridge and store.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +30,14 @@ class FPSGameData final : public engine::Asset {
   int32_t LevelDifficulty = 0;
   int32_t EnemyNum = 0;  // index of the chosen enemy kind in the spawner's templates
   int32_t LevelEnemyMaxNum = 100;
+
+  // Totals that add up over a long run (purchases, rewards, payouts, bonuses, returned
+  // magazines) saturate: a total that would pass the 32-bit range stays at its end
+  // instead of wrapping round to a negative count. Every change of coins or reserve
+  // rounds by an amount goes through these.
+  void AddCoins(int64_t amount) { Coin = SaturatingAdd(Coin, amount); }
+  void AddBullets(int64_t amount) { DefaultBulletTotal = SaturatingAdd(DefaultBulletTotal, amount); }
+  static int32_t SaturatingAdd(int32_t total, int64_t amount);
 
   static void Register(engine::TypeRegistry& registry);
 };
