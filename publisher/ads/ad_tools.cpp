@@ -17,8 +17,7 @@ struct ADToolsState {
 ADToolsState* State() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
-  if (ADToolsState* s = e->Service<ADToolsState>()) return s;
-  return &e->AddService(std::make_unique<ADToolsState>());
+  return &e->Local<ADToolsState>();
 }
 }  // namespace
 

@@ -12,9 +12,6 @@
 namespace publisher {
 
 namespace {
-ShowADManager* g_instance = nullptr;
-ADList* g_adList = nullptr;
-
 constexpr float kRescanDelay = 1.0f;
 constexpr float kSceneRetryDelay = 0.5f;
 
@@ -25,7 +22,8 @@ bool Held(input::Key key) {
 }
 
 BtnList* ListOf(ADType type) {
-  return g_adList ? g_adList->ListOf(type) : nullptr;
+  ADList* lists = ShowADManager::RegistryAsset();
+  return lists ? lists->ListOf(type) : nullptr;
 }
 
 // The handler reads the name at press time, so a control renamed since the scan reports
@@ -35,14 +33,6 @@ void Report(const engine::Ref<engine::SceneObject>& control) {
 }
 }  // namespace
 
-ShowADManager* ShowADManager::Instance() {
-  return g_instance;
-}
-
-ADList* ShowADManager::RegistryAsset() {
-  return g_adList;
-}
-
 void ShowADManager::Register(engine::TypeRegistry& r) {
   r.Component<ShowADManager>("ShowADManager")
       .Method("isNewScene", &ShowADManager::isNewScene)
@@ -51,18 +41,14 @@ void ShowADManager::Register(engine::TypeRegistry& r) {
 }
 
 void ShowADManager::OnCreated() {
-  if (g_instance && g_instance != this) {
-    object().Destroy();
-    return;
-  }
-  g_instance = this;
+  if (!Registration::Claim(*this)) return;  // a copy destroys itself
   engine::ContentLibrary* library = engine::ContentLibrary::Of(engine());
   try {
-    g_adList = library ? library->GetAsset<ADList>(ADList::kResourceName) : nullptr;
+    _adList = library ? library->GetAsset<ADList>(ADList::kResourceName) : nullptr;
   } catch (const std::exception& ex) {
     LogLine(std::string("按钮检测器：按钮注册表 btnManager 无法加载：") + ex.what());
   }
-  if (!g_adList) LogLine("按钮检测器：没有按钮注册表 btnManager，按钮不会弹出广告");
+  if (!_adList) LogLine("按钮检测器：没有按钮注册表 btnManager，按钮不会弹出广告");
   object().KeepAlive();
   engine::Ref<ShowADManager> self = this;
   sceneLoadedHandle_ = engine().sceneLoaded.Add([self](engine::Scene&) {
@@ -73,9 +59,7 @@ void ShowADManager::OnCreated() {
 
 void ShowADManager::OnDestroyed() {
   engine().sceneLoaded.Remove(sceneLoadedHandle_);
-  if (g_instance != this) return;
-  g_instance = nullptr;
-  g_adList = nullptr;
+  if (Registration::Release(*this)) _adList = nullptr;
 }
 
 void ShowADManager::SetUp() {
@@ -169,8 +153,9 @@ void ShowADManager::AdAddBtn(input::Key key_1, input::Key key_2, ADType adType,
 }
 
 void ShowADManager::AdRemoveBtn(input::Key key_1, input::Key key_2, const std::string& btn_name) {
-  if (!Held(key_1) || !Held(key_2) || !g_adList) return;
-  for (BtnList& list : g_adList->按钮列表)
+  ADList* lists = RegistryAsset();
+  if (!Held(key_1) || !Held(key_2) || !lists) return;
+  for (BtnList& list : lists->按钮列表)
     if (list.Contains(btn_name)) list.Remove(btn_name);
 }
 
@@ -178,7 +163,7 @@ void ShowADManager::RefreshBtnList() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   e->log().Write("更新列表");
-  if (g_instance) g_instance->Schedule("RefreshBtnList_Con", kRescanDelay);
+  if (ShowADManager* registry = Instance()) registry->Schedule("RefreshBtnList_Con", kRescanDelay);
 }
 
 void ShowADManager::ClickEvent(const std::string& btn_name) {

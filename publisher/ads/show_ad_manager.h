@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 #include "platform/input/keys.h"
 #include "publisher/ads/ad_list.h"
 
@@ -41,9 +42,13 @@ class ShowADManager final : public engine::Component {
   std::vector<engine::Ref<ui::Button>> _allButton;
   std::vector<engine::Ref<ui::Toggle>> _allToggle;
 
-  static ShowADManager* Instance();
+  static ShowADManager* Instance() { return Registration::Get(); }
   static ShowADManager* ShowADOnAnyWhereInstance() { return Instance(); }
-  static ADList* RegistryAsset();
+  // The registered registry's asset; null when there is none.
+  static ADList* RegistryAsset() {
+    ShowADManager* registry = Instance();
+    return registry ? registry->_adList : nullptr;
+  }
 
   // One press of the control named `btn_name`.
   static void ClickEvent(const std::string& btn_name);
@@ -80,6 +85,8 @@ class ShowADManager final : public engine::Component {
   bool Hook(ui::Toggle& toggle);
   bool Hooked(const ui::Selectable& control) const;
 
+  using Registration = engine::SingleInstance<ShowADManager>;
+  ADList* _adList = nullptr;  // of the registered registry (a copy loads none)
   // Every control this registry gave a handler (pruned of destroyed ones at each rebuild).
   std::vector<engine::Ref<ui::Selectable>> hooked_;
   engine::EventHandle sceneLoadedHandle_;

@@ -10,39 +10,17 @@
 
 namespace publisher {
 
-namespace {
-TouchDetection* g_instance = nullptr;
-int g_touches = 0;
-}  // namespace
-
-TouchDetection* TouchDetection::instance() {
-  return g_instance;
-}
-
-int TouchDetection::n() {
-  return g_touches;
-}
-
 void TouchDetection::Register(engine::TypeRegistry& r) {
   r.Component<TouchDetection>("TouchDetection").Method("test", &TouchDetection::test);
 }
 
 void TouchDetection::OnCreated() {
-  if (!g_instance) {
-    g_instance = this;
-    g_touches = 0;
-  }
-  if (g_instance != this) {
-    object().Destroy();
-    return;
-  }
+  if (!Registration::Claim(*this)) return;  // a copy destroys itself
   object().KeepAlive();
 }
 
 void TouchDetection::OnDestroyed() {
-  if (g_instance != this) return;
-  g_instance = nullptr;
-  g_touches = 0;
+  Registration::Release(*this);
 }
 
 void TouchDetection::OnEveryFrame() {
@@ -69,8 +47,8 @@ void TouchDetection::Touched(engine::Vec2 screenPoint) {
     hits += name + ";\n";
     ShowADManager::ClickEvent(name);
   }
-  ++g_touches;
-  NativeTestManager::ShowTestNative(std::to_string(g_touches) + "你点击到了这些按钮：\n" + hits);
+  ++touches_;
+  NativeTestManager::ShowTestNative(std::to_string(touches_) + "你点击到了这些按钮：\n" + hits);
 }
 
 void TouchDetection::test() {

@@ -6,6 +6,7 @@
 // Key P lists the enabled cameras in the log and on the panel; key L closes the panel.
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace publisher {
 
@@ -13,9 +14,12 @@ class TouchDetection final : public engine::Component {
  public:
   static constexpr float kRayLength = 10;
 
-  static TouchDetection* instance();
-  // Touches counted since start-up.
-  static int n();
+  static TouchDetection* instance() { return Registration::Get(); }
+  // Touches counted by the registered detector.
+  static int n() {
+    const TouchDetection* detector = instance();
+    return detector ? detector->touches_ : 0;
+  }
 
   // Logs "Camera N Name:NAME" for each enabled camera and shows the list on the panel.
   void test();
@@ -29,6 +33,9 @@ class TouchDetection final : public engine::Component {
 
  private:
   void Touched(engine::Vec2 screenPoint);
+
+  using Registration = engine::SingleInstance<TouchDetection>;
+  int touches_ = 0;
 };
 
 }  // namespace publisher

@@ -7,14 +7,6 @@
 
 namespace publisher {
 
-namespace {
-BadWordTest* g_instance = nullptr;
-}  // namespace
-
-BadWordTest* BadWordTest::instance() {
-  return g_instance;
-}
-
 void BadWordTest::Register(engine::TypeRegistry& r) {
   r.Component<BadWordTest>("BadWordTest")
       .Field("BadWordList", &BadWordTest::BadWordList)
@@ -22,16 +14,12 @@ void BadWordTest::Register(engine::TypeRegistry& r) {
 }
 
 void BadWordTest::OnCreated() {
-  if (!g_instance) {
-    g_instance = this;
-  } else if (g_instance != this) {
-    object().Destroy();
-  }
+  Registration::Claim(*this);  // a copy destroys itself
   object().KeepAlive();
 }
 
 void BadWordTest::OnDestroyed() {
-  if (g_instance == this) g_instance = nullptr;
+  Registration::Release(*this);
 }
 
 void BadWordTest::SetUp() {
@@ -63,16 +51,16 @@ BadWordTest* BadWordTest::Prepare() {
   engine::Engine* e = engine::Engine::Current();
   if (!e) return nullptr;
   engine::Log& log = e->log();
-  if (!g_instance) {
+  if (!instance()) {
     log.Write("敏感词检测器不存在，创建敏感词检测器");
     engine::SceneObject& made = e->CreateObject(kObjectName);
     made.AddComponent<BadWordTest>();
-    if (!g_instance) return nullptr;
-    g_instance->SetUp();
+    if (!instance()) return nullptr;
+    instance()->SetUp();
   } else {
     log.Write("敏感词检测器已创建");
   }
-  BadWordTest& filter = *g_instance;
+  BadWordTest& filter = *instance();
   if (!filter.badWordText) {
     log.Write("没有加载屏蔽词文件");
     engine::ContentLibrary* library = engine::ContentLibrary::Of(*e);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace publisher {
 
@@ -24,7 +25,7 @@ class BadWordTest final : public engine::Component {
   std::optional<std::string> badWordText;  // the word list as one text, once loaded
   std::vector<std::string> BadWordList;    // its entries
 
-  static BadWordTest* instance();
+  static BadWordTest* instance() { return Registration::Get(); }
 
   // True when `str` contains an entry (ordinal, case-sensitive).
   static bool HaveBadWord(const std::string& str);
@@ -47,6 +48,8 @@ class BadWordTest final : public engine::Component {
  private:
   // Create, load and build, each step logged; null without an engine.
   static BadWordTest* Prepare();
+
+  using Registration = engine::SingleInstance<BadWordTest>;
 };
 
 }  // namespace publisher

@@ -5,14 +5,6 @@
 
 namespace publisher {
 
-namespace {
-NativeTestManager* g_instance = nullptr;
-}  // namespace
-
-NativeTestManager* NativeTestManager::instance() {
-  return g_instance;
-}
-
 void NativeTestManager::Register(engine::TypeRegistry& r) {
   r.Enum<popDir>("NativeTestManager.popDir", {{"Horizontal", 0}, {"Vertical", 1}});
   auto b = r.Component<NativeTestManager>("NativeTestManager");
@@ -25,13 +17,14 @@ void NativeTestManager::Register(engine::TypeRegistry& r) {
 }
 
 void NativeTestManager::OnCreated() {
-  if (g_instance) return;
-  g_instance = this;
+  // A second panel stays as it is, unregistered: only the first serves ShowTestNative.
+  if (Registration::Of(engine())) return;
+  Registration::Claim(*this);
   object().KeepAlive();
 }
 
 void NativeTestManager::OnDestroyed() {
-  if (g_instance == this) g_instance = nullptr;
+  Registration::Release(*this);
 }
 
 void NativeTestManager::OnFirstFrame() {
@@ -39,7 +32,7 @@ void NativeTestManager::OnFirstFrame() {
 }
 
 void NativeTestManager::initNativeTestManager() {
-  if (g_instance) return;
+  if (instance()) return;
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   engine::ContentLibrary* library = engine::ContentLibrary::Of(*e);
@@ -49,21 +42,22 @@ void NativeTestManager::initNativeTestManager() {
     return;
   }
   e->Instantiate(*canvas);
-  if (!g_instance) {
+  NativeTestManager* made = instance();
+  if (!made) {
     e->log().Write(std::string("测试面板：") + kResourceName + " 的根上没有 NativeTestManager");
     return;
   }
-  if (ui::TextLabel* label = g_instance->_infoText.Get()) g_instance->_defaultInfo = label->text;
+  if (ui::TextLabel* label = made->_infoText.Get()) made->_defaultInfo = label->text;
 }
 
 void NativeTestManager::ShowTestNative(const std::string& info) {
   initNativeTestManager();
-  if (g_instance) g_instance->OpenPanel(info);
+  if (NativeTestManager* panel = instance()) panel->OpenPanel(info);
 }
 
 void NativeTestManager::ShowTestNative() {
   initNativeTestManager();
-  if (g_instance) g_instance->OpenPanel();
+  if (NativeTestManager* panel = instance()) panel->OpenPanel();
 }
 
 void NativeTestManager::Open(const std::optional<std::string>& info) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/single_instance.h"
 #include "platform/ui/graphics.h"
 #include "publisher/ui/pop_out_panel.h"
 
@@ -28,7 +29,7 @@ class NativeTestManager final : public PopOutPanel {
   popDir _popOutDirection = popDir::Horizontal;
 
   // The live panel; null until the first use.
-  static NativeTestManager* instance();
+  static NativeTestManager* instance() { return Registration::Get(); }
 
   // Makes the panel if there is none, then opens it with `info` (the default message
   // when absent; an empty message is shown as it is).
@@ -53,6 +54,8 @@ class NativeTestManager final : public PopOutPanel {
 
  private:
   void Open(const std::optional<std::string>& info);
+
+  using Registration = engine::SingleInstance<NativeTestManager>;
 };
 
 }  // namespace publisher
