@@ -247,7 +247,7 @@ TEST_F(TouchTest, AdToolsReportsANameUntilItsPressIsFinished) {
 constexpr const char* kTriggerScene = R"(
   [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
      {"name": "Counted", "components": [{"type": "LayoutRect", "sizeDelta": [200, 100]}, {"type": "Image"},
-        {"type": "ClickAD", "_adtype": "%s", "弹出广告的点击次数": %d}, {"type": "Button"}]}]}])";
+        {"type": "Button"}, {"type": "ClickAD", "_adtype": "%s", "弹出广告的点击次数": %d}]}]}])";
 
 class TriggerTest : public testing_support::DispatchFixture {
  protected:
