@@ -77,7 +77,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   physics::PhysicsWorld::Install(engine);
   nav::NavWorld::Install(engine);
   engine::InstallAnimation(engine);
-  // Input before the user interface: the UI routes the pointer events input applies.
+  // The frame calls systems in the order of platform/core/system_order.h, not in this
+  // order; the user interface needs input installed first (it routes input's pointers).
   input::InstallInput(engine);
   ui::InstallUi(engine);
 

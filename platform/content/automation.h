@@ -27,6 +27,7 @@ class ScriptError : public std::runtime_error {
 
 class Automation final : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Automation; }
   // A command gets its line's value; it throws ScriptError for a malformed one.
   using Command = std::function<void(const Json& value)>;
 

@@ -17,6 +17,7 @@ class Automation;
 
 class Host final : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Host; }
   Host(Engine& engine, std::unique_ptr<HostBridge> bridge);
 
   static Host* Of(Engine& engine) { return engine.Service<Host>(); }

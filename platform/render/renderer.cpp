@@ -118,6 +118,7 @@ std::unique_ptr<GpuMesh> Upload(const MeshData& data) {
 // (services stay until the engine goes) and does nothing once detached.
 class RenderStage final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Render; }
   void Render() override {
     if (renderer) renderer->Draw();
   }
