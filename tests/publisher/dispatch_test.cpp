@@ -13,6 +13,7 @@
 #include "publisher/ads/click_ad.h"
 #include "publisher/ads/qv_ad_manager.h"
 #include "publisher/ads/touch_detection.h"
+#include "support/test_scenes.h"
 
 namespace {
 
@@ -300,14 +301,14 @@ TEST_F(TriggerTest, ClickADAndTheRegistryBothHearOnePressOfTheSameButton) {
   EXPECT_THAT(TakeCalls(), ElementsAre("ShowVIVO()", "ShowOPPO()"));  // down, then the click
 }
 
-TEST_F(TriggerTest, HostFailuresAreSwallowedByClickADAndLoggedByOVClickAD) {
-  Load("[]");
-  engine::Host::Install(e(), engine::MakeNoHost());
+TEST(OVClickAD, HostFailuresAreSwallowedByClickADAndLoggedByOVClickAD) {
+  engine::Engine e;
+  engine::Host::Install(e, engine::MakeNoHost());
   publisher::ClickAD click;
   click._adtype = publisher::ADClass::ShowOPPO;
   click.ShowAD();
   publisher::OV_ClickAD::ShowAD("ShowMore");
-  EXPECT_THAT(LogLines("接口："), ElementsAre("接口：ShowMore没有实现。"));
+  EXPECT_THAT(testing_support::LinesWith(e, "接口："), ElementsAre("接口：ShowMore没有实现。"));
 }
 
 constexpr const char* kSceneWide = R"(
