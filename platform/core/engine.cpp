@@ -23,6 +23,9 @@ Engine::Engine(EngineOptions options) : options_(options), random_(options.seed)
   g_current = this;
   persistent_ = std::make_unique<Scene>(0, "DontDestroyOnLoad", Scene::kPersistentIndex);
   persistent_->loaded_ = true;
+  // Room for a crowd's strikes: a match's frames then schedule without growing the list.
+  scheduled_.reserve(kScheduledCallsReserved);
+  dueCalls_.reserve(kScheduledCallsReserved);
 }
 
 Engine::~Engine() {
@@ -374,7 +377,8 @@ void Engine::RunDueCalls() {
   }
   scheduled_.erase(kept, scheduled_.end());
   if (due.empty()) return;
-  std::stable_sort(due.begin(), due.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
+  // Orders are unique, so this is a total order (and stable_sort's buffer is not needed).
+  std::sort(due.begin(), due.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (ScheduledCall& call : due) {

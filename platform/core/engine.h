@@ -254,6 +254,7 @@ class Engine {
   std::vector<Ref<Component>> startQueue_;
   std::vector<ScheduledCall> scheduled_;
   std::vector<ScheduledCall> dueCalls_;  // this frame's due calls while they run
+  static constexpr size_t kScheduledCallsReserved = 256;
   uint64_t scheduleOrder_ = 0;
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
   std::vector<Ref<SceneObject>> destroyQueue_;

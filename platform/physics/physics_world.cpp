@@ -70,12 +70,19 @@ bool ShapeContains(const ColliderPose& pose, Vec3 world) {
   return false;
 }
 
-struct AabbCollector final : btBroadphaseAabbCallback {
-  explicit AabbCollector(std::vector<const btCollisionObject*>& out) : found(out) {}
+std::vector<const btCollisionObject*> Reserved(size_t n) {
+  std::vector<const btCollisionObject*> v;
+  v.reserve(n);
+  return v;
+}
+
+// Collects the objects of the broadphase tree nodes a box meets.
+struct NodeCollector final : btDbvt::ICollide {
+  explicit NodeCollector(std::vector<const btCollisionObject*>& out) : found(out) {}
   std::vector<const btCollisionObject*>& found;
-  bool process(const btBroadphaseProxy* proxy) override {
+  void Process(const btDbvtNode* node) override {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
     found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
   }
 };
 
@@ -222,14 +229,18 @@ struct PhysicsWorld::Impl {
   }
 
   // Objects whose bounds meet the box, in a list reused by the next call (no query runs
-  // game code, so no caller is still walking it then).
+  // game code, so no caller is still walking it then). The broadphase's own box query
+  // makes a stack for every call: walk both of its trees with a stack that is kept.
   const std::vector<const btCollisionObject*>& Candidates(Vec3 min, Vec3 max) const {
     candidates.clear();
-    AabbCollector collect(candidates);
-    broadphase->aabbTest(ToBt(min), ToBt(max), collect);
+    NodeCollector collect(candidates);
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(min), ToBt(max));
+    for (const btDbvt& tree : broadphase->m_sets)
+      tree.collideTVNoStackAlloc(tree.m_root, box, nodeStack, collect);
     return candidates;
   }
-  mutable std::vector<const btCollisionObject*> candidates;
+  mutable btAlignedObjectArray<const btDbvtNode*> nodeStack;
+  mutable std::vector<const btCollisionObject*> candidates = Reserved(64);
 };
 
 PhysicsWorld::PhysicsWorld(engine::Engine& engine)
