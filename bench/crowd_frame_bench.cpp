@@ -1,8 +1,10 @@
 // The whole frame of "Game" with 20 to 1000 enemies chasing a player who runs in a
 // circle, next to a raw DetourCrowd of the same count on the same navigation mesh, in the
 // same run. Prints, for each count: our frame (mean and p99), the raw crowd update, their
-// ratio, the heap allocations and log lines per steady frame, the mean and smallest
-// distance between enemies; then our 1000 / 100 ratio against the raw crowd's own.
+// ratio, the heap allocations per frame (all frames, and "steady": those that logged
+// nothing, where a wave or a strike did not happen), the log lines per frame, the mean
+// distance from each enemy to its nearest and the smallest distance between two; then
+// our 1000 / 100 ratio against the raw crowd's own.
 //
 //   crowd_frame_bench [--counts 20,100,500,1000] [--frames N] [--trace-allocs N]
 
@@ -107,6 +109,7 @@ struct Result {
   Figures ours;
   Figures raw;
   double allocationsPerFrame = 0;
+  double steadyAllocationsPerFrame = 0;  // over the frames that logged nothing
   double logLinesPerFrame = 0;
   Spread spread;
   double meanNearest = 0;
@@ -146,11 +149,21 @@ Result Measure(int count, int warmup, int frames) {
   logLines = 0;
   const uint64_t allocationsBefore = fps_test::AllocationCount();
   fps_test::TraceNextAllocations(traceAllocations);
+  uint64_t steadyAllocations = 0;
+  int steadyFrames = 0;
   for (int i = 0; i < frames; ++i) {
+    const long linesBefore = logLines;
+    const uint64_t allocationsAtStart = fps_test::AllocationCount();
     const auto t0 = Clock::now();
     step();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    if (logLines == linesBefore) {
+      steadyAllocations += fps_test::AllocationCount() - allocationsAtStart;
+      ++steadyFrames;
+    }
   }
+  r.steadyAllocationsPerFrame =
+      steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0;
   fps_test::TraceNextAllocations(0);
   r.allocationsPerFrame =
       static_cast<double>(fps_test::AllocationCount() - allocationsBefore) / frames;
@@ -259,16 +272,18 @@ int main(int argc, char** argv) {
   // The game logs to stdout; the table goes to the original stdout, the log nowhere.
   FILE* table = fdopen(dup(fileno(stdout)), "w");
   if (!table || !std::freopen("/dev/null", "w", stdout)) return 1;
-  std::fprintf(table, "%6s %10s %10s %10s %8s %10s %10s %10s %10s\n", "agents", "ours ms", "ours p99",
-              "raw ms", "ratio", "allocs/fr", "logs/fr", "mean gap", "min gap");
+  std::fprintf(table, "%6s %10s %10s %10s %8s %10s %10s %10s %10s %10s\n", "agents", "ours ms",
+               "ours p99", "raw ms", "ratio", "allocs/fr", "steady", "logs/fr", "mean gap",
+               "min gap");
   std::vector<Result> results;
   for (int count : counts) {
     const int n = frames > 0 ? frames : std::clamp(60000 / std::max(count, 1), 60, 600);
     const Result r = Measure(count, 120, n);
     results.push_back(r);
-    std::fprintf(table, "%6d %10.3f %10.3f %10.3f %8.2f %10.2f %10.2f %10.2f %10.2f\n", r.count,
-                r.ours.meanMs, r.ours.p99Ms, r.raw.meanMs, r.ours.meanMs / r.raw.meanMs,
-                r.allocationsPerFrame, r.logLinesPerFrame, r.meanNearest, r.spread.minimum);
+    std::fprintf(table, "%6d %10.3f %10.3f %10.3f %8.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n",
+                 r.count, r.ours.meanMs, r.ours.p99Ms, r.raw.meanMs, r.ours.meanMs / r.raw.meanMs,
+                 r.allocationsPerFrame, r.steadyAllocationsPerFrame, r.logLinesPerFrame,
+                 r.meanNearest, r.spread.minimum);
     std::fflush(table);
   }
   const Result* hundred = nullptr;
