@@ -7,7 +7,6 @@
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
-#include "platform/content/automation.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -49,8 +48,7 @@ void InstallHost(engine::Engine& engine, const Options& options) {
     throw UsageError(std::string("--host: ") + e.what());
   }
   engine::Host::Install(engine, std::move(bridge));
-  if (engine::Automation* automation = engine::Automation::Of(engine))
-    engine::AddHostCommand(*automation, engine);
+  engine::AddHostCommand(engine);
 }
 }  // namespace
 

@@ -116,7 +116,7 @@ TEST(HostCommand, QueuesAMessageForTheNextFrameAsTheHostWould) {
   Engine e;
   Recorder& r = MakeRecorder(e, "QV_RewardManager");
   Automation& automation = Automation::Install(e);
-  AddHostCommand(automation, e);
+  AddHostCommand(e);
   automation.Run(
       Json::parse(R"({"at":0,"host":{"object":"QV_RewardManager","method":"Got","value":"v"}})"));
   automation.Run(Json::parse(R"({"at":0,"host":{"object":"QV_RewardManager","method":"Got"}})"));
