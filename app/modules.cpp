@@ -56,8 +56,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
-  game::RegisterTypes(registry);
-  enemies::RegisterTypes(registry);
+  game::RegisterGameTypes(registry);
+  enemies::RegisterEnemyTypes(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
@@ -68,7 +68,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
-  character::RegisterTypes(registry);
+  character::RegisterCharacterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
