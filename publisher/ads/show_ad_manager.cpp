@@ -117,21 +117,19 @@ bool ShowADManager::Hooked(const ui::Selectable& control) const {
                      [&](const engine::Ref<ui::Selectable>& c) { return c.Get() == &control; });
 }
 
-bool ShowADManager::Hook(ui::Button& button) {
-  if (Hooked(button)) return false;
+void ShowADManager::Hook(ui::Button& button) {
+  if (Hooked(button)) return;
   hooked_.push_back(&button);
   button.clicked.Add(
       [control = engine::Ref<engine::SceneObject>(&button.object())] { Report(control); });
-  return true;
 }
 
-bool ShowADManager::Hook(ui::Toggle& toggle) {
-  if (Hooked(toggle)) return false;
+void ShowADManager::Hook(ui::Toggle& toggle) {
+  if (Hooked(toggle)) return;
   hooked_.push_back(&toggle);
   // On and off alike.
   toggle.valueChanged.Add(
       [control = engine::Ref<engine::SceneObject>(&toggle.object())](bool) { Report(control); });
-  return true;
 }
 
 bool ShowADManager::checkButton(ADType ad_type, const std::string& btn_name) {

@@ -80,9 +80,9 @@ class ShowADManager final : public engine::Component {
 
  private:
   void CreateListener();
-  // Gives the control a handler unless it has one from this registry; true when it had none.
-  bool Hook(ui::Button& button);
-  bool Hook(ui::Toggle& toggle);
+  // Gives the control a handler unless it has one from this registry.
+  void Hook(ui::Button& button);
+  void Hook(ui::Toggle& toggle);
   bool Hooked(const ui::Selectable& control) const;
 
   using Registration = engine::SingleInstance<ShowADManager>;
