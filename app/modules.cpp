@@ -7,6 +7,7 @@
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -84,6 +85,13 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   render::InstallRenderData(engine);
   for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
   audio::InstallAudio(engine);
+  if (options.audioCapture) {
+    try {
+      audio::AudioSystem::Of(engine)->StartCapture(*options.audioCapture);
+    } catch (const audio::AudioError& e) {
+      throw UsageError(std::string("--audio-capture: ") + e.what());
+    }
+  }
 }
 
 }  // namespace app
