@@ -2,6 +2,10 @@
 
 #include "publisher/ui/qv_bgm_manager.h"
 #include "publisher/ui/qv_canvas_controller.h"
+#include "publisher/ui/play_video_icon.h"
+#include "publisher/ui/qv_pause_panel_manager.h"
+#include "publisher/ui/service_buttons.h"
+#include "publisher/ui/tip_timer.h"
 
 namespace publisher {
 
@@ -9,6 +13,14 @@ void RegisterPublisherUiTypes(engine::TypeRegistry& registry) {
   QV_CanvasController::Register(registry);
   QV_BgmManager::Register(registry);
   QV_MusicSetting::Register(registry);
+  QV_PausePanelManager::Register(registry);
+  QV_PausePanelController::Register(registry);
+  TipTimer::Register(registry);
+  CleanPackageData::Register(registry);
+  EmailManager::Register(registry);
+  MoreGameManager::Register(registry);
+  PolicyManager::Register(registry);
+  PlayVideoIcon::Register(registry);
 }
 
 }  // namespace publisher
