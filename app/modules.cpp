@@ -3,11 +3,13 @@
 #include "app/demo_components.h"
 #include "app/input_demo.h"
 #include "character/character_module.h"
+#include "demo/demo_module.h"
 #include "enemies/enemies_module.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/automation.h"
+#include "platform/core/application.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -18,6 +20,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
@@ -37,8 +40,12 @@ void InstallHost(engine::Engine& engine, const Options& options) {
     } else {
       std::optional<double> rewardAfter = options.autoReward;
       if (!rewardAfter && !options.headless) rewardAfter = 1.0;
-      bridge = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
-                                                     rewardAfter);
+      auto desktop = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
+                                                           rewardAfter);
+      // How a publisher's host would answer the service elements' setting requests.
+      desktop->SetSettingAnswers(
+          engine::DesktopHost::LoadSettingAnswers(options.contentDir / engine::DesktopHost::kAnswersFile));
+      bridge = std::move(desktop);
     }
     if (options.hostLog)
       bridge = std::make_unique<engine::HostCallLog>(
@@ -69,6 +76,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
+  demo::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -83,6 +91,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   render::InstallRenderData(engine);
   for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
   audio::InstallAudio(engine);
+  engine::Application::Install(
+      engine, options.dataDir ? *options.dataDir : engine::KeyValueStore::DefaultDataDir());
 }
 
 }  // namespace app
