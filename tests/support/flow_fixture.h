@@ -30,18 +30,21 @@ namespace testing_support {
 
 class CallRecorder final : public engine::HostBridge {
  public:
-  explicit CallRecorder(std::vector<std::string>& calls) : calls_(calls) {}
+  // `fail`: while it is true every call is recorded and then reported failed, as with
+  // no host activity.
+  CallRecorder(std::vector<std::string>& calls, const bool& fail) : calls_(calls), fail_(fail) {}
   // Each call as "Method(arg, arg)".
   engine::HostCallResult Call(std::string_view method,
                               const std::vector<std::string>& args) override {
     std::string line = std::string(method) + "(";
     for (size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + args[i];
     calls_.push_back(line + ")");
-    return engine::HostCallResult::Done();
+    return fail_ ? engine::HostCallResult::Failed("no host activity") : engine::HostCallResult::Done();
   }
 
  private:
   std::vector<std::string>& calls_;
+  const bool& fail_;
 };
 
 class FlowFixture : public ::testing::Test {
@@ -79,7 +82,7 @@ class FlowFixture : public ::testing::Test {
     game::RegisterTypes(e.types());
     engine::ContentLibrary::Install(e, contentRoot);
     engine::KeyValueStore::Install(e, dir.path() / "data");
-    engine::Host::Install(e, std::make_unique<CallRecorder>(calls));
+    engine::Host::Install(e, std::make_unique<CallRecorder>(calls, hostFails));
     script_ = &engine::Automation::Install(e);
     input::InstallInput(e);
     ui::InstallUi(e);
@@ -117,6 +120,7 @@ class FlowFixture : public ::testing::Test {
 
   TempDir dir;
   std::vector<std::string> calls;
+  bool hostFails = false;  // the recorder reports every call failed
 
  private:
   std::unique_ptr<engine::Engine> engine_;
