@@ -41,4 +41,16 @@ void PlayVideoIcon::OnDestroyed() {
   if (listener_) ShowPlayerVideoIcon.Remove(listener_);
 }
 
+void VideoIconsOnShow::Register(engine::TypeRegistry& registry) {
+  registry.Component<VideoIconsOnShow>("VideoIconsOnShow");
+}
+
+void VideoIconsOnShow::OnEveryFrame() {
+  // Every-frame hooks run after the frame's first-frame hooks, so the icons that were
+  // shown with this object have hidden themselves already.
+  if (!pending_) return;
+  pending_ = false;
+  PlayVideoIcon::ShowVideoIcon(true);
+}
+
 }  // namespace publisher

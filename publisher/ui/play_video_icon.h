@@ -32,4 +32,20 @@ class PlayVideoIcon final : public engine::Component {
   engine::EventHandle listener_;
 };
 
+// Content glue for a screen whose video offers are always available (the desktop host
+// can always play one): raises ShowVideoIcon(true) on the first frame after each time
+// its object is shown, once every icon below it has started (an icon hides itself on
+// its first frame).
+class VideoIconsOnShow final : public engine::Component {
+ public:
+  static void Register(engine::TypeRegistry& registry);
+
+ protected:
+  void OnEnabled() override { pending_ = true; }
+  void OnEveryFrame() override;
+
+ private:
+  bool pending_ = false;
+};
+
 }  // namespace publisher

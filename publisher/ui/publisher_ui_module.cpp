@@ -21,6 +21,7 @@ void RegisterPublisherUiTypes(engine::TypeRegistry& registry) {
   MoreGameManager::Register(registry);
   PolicyManager::Register(registry);
   PlayVideoIcon::Register(registry);
+  VideoIconsOnShow::Register(registry);
 }
 
 }  // namespace publisher
