@@ -269,9 +269,53 @@ def game_manager():
         "GameWinPanel": "MatchCanvas/GameWinPanel"}])
 
 
+MENU = "SlideMenu:MainMenu"
+MENU_WIDTH = 280
+
+
+def slide_menu():
+    """The slide-out menu: Escape (its own input, so it still works while the player's
+    is off) or the "菜单" button for phones; two links and quit."""
+    def menu_button(name, y, text, method, color=(0.97, 0.6, 0.18, 1)):
+        return obj(name, None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [MENU_WIDTH - 48, 64]),
+                                      {"type": "Image", "color": list(color)},
+                                      {"type": "Button", "onClick": [{"call": MENU, "method": method}]}],
+                   [obj("Text", None, None, [fill(), label(text, 28, (0.1, 0.08, 0.05, 1), bold=True)])])
+    return obj("SlideMenu", None, None, [
+        {"type": "Canvas", "sortingOrder": 10},
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 1},
+        {"type": "PlayerInput", "actions": "MenuControls"},
+        {"type": "MainMenu", "playerInput": "Player", "panelWidth": MENU_WIDTH, "drawSpeed": 4,
+         "easing": {"kind": "Cubic"}, "panel": "SlideMenu/Panel",
+         "productPageUrl": "https://fpsgame.example.com/",
+         "communityChatUrl": "https://fpsgame.example.com/community"}], [
+        obj("MenuButton", None, None, [rect([0, 1], [0, 1], [0, 1], [152, -16], [120, 56]),
+                                       {"type": "Image", "color": [0.1, 0.1, 0.12, 0.75]},
+                                       {"type": "Button", "onClick": [{"call": MENU, "method": "OnToggleMenu"}]}],
+            [obj("Text", None, None, [fill(), label("菜单", 28, (1, 1, 1, 1), bold=True)])]),
+        obj("Panel", None, None, [rect([0, 0], [0, 1], [0, 0.5], [-MENU_WIDTH, 0], [MENU_WIDTH, 0]),
+                                  {"type": "Image", "color": [0.08, 0.1, 0.16, 1]}], [
+            obj("Edge", None, None, [rect([1, 0], [1, 1], [1, 0.5], [0, 0], [3, 0]),
+                                     {"type": "Image", "color": [0.97, 0.6, 0.18, 1], "raycastTarget": False}]),
+            obj("Title", None, None, [rect([0, 1], [1, 1], [0.5, 1], [0, -28], [0, 56]),
+                                      label("菜单", 40, (1, 1, 1, 1), bold=True)]),
+            menu_button("Resume", -120, "继续游戏", "OnToggleMenu", (0.45, 0.85, 0.4, 1)),
+            menu_button("ProductPage", -204, "产品主页", "OpenProductPage"),
+            menu_button("Community", -288, "玩家社群", "OpenDiscord"),
+            menu_button("Quit", -372, "退出游戏", "Quit", (0.9, 0.9, 0.9, 1)),
+            obj("Hint", None, None, [rect([0, 0], [1, 0], [0.5, 0], [0, 20], [-24, 30]),
+                                     label("Esc 打开 / 关闭菜单 · 0 键截图", 18, (0.75, 0.8, 0.9, 1))])])])
+
+
+def screenshot_key():
+    return obj("ScreenshotKey", None, None, [{"type": "ScreenshotMaker"}])
+
+
 def level(geometry_root, player_obj, spawns, light=None):
     objs = [light or sun(), geometry_root, player_obj, spawn_points(spawns)]
     objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
+    objs += [slide_menu(), screenshot_key()]
     return {"objects": objs}
 
 
