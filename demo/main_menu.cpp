@@ -24,12 +24,6 @@ void MainMenu::Register(engine::TypeRegistry& registry) {
       .Method("Quit", &MainMenu::Quit);
 }
 
-const input::ActionHandlers& MainMenu::actionHandlers() const {
-  static const input::ActionHandlers table =
-      input::ActionHandlers().On("OnToggleMenu", &MainMenu::OnToggleMenu);
-  return table;
-}
-
 void MainMenu::OnFirstFrame() {
   // The ranges the fields allow: a wider panel would leave the screen of a small phone,
   // a negative speed would slide the wrong way.

@@ -23,7 +23,7 @@ class LayoutRect;
 
 namespace demo {
 
-class MainMenu final : public engine::Component, public input::ActionReceiver {
+class MainMenu final : public engine::Component {
  public:
   static constexpr float kMaxPanelWidth = 600;
 
@@ -44,7 +44,6 @@ class MainMenu final : public engine::Component, public input::ActionReceiver {
   bool menuShown() const { return _showMenu; }
   float panelPlayback() const { return _panelPlayback; }
 
-  const input::ActionHandlers& actionHandlers() const override;
   static void Register(engine::TypeRegistry& registry);
 
  protected:

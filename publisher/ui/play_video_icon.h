@@ -4,6 +4,7 @@
 // PlayVideoIcon whose object is enabled now; disabled ones keep their state.
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace publisher {
 
@@ -11,7 +12,7 @@ class PlayVideoIcon final : public engine::Component {
  public:
   static constexpr const char* kObjectName = "QV_PlayVideoIconManager";
 
-  static inline engine::Event<bool> ShowPlayerVideoIcon;
+  static inline const engine::EngineEvent<bool> ShowPlayerVideoIcon;
 
   engine::Ref<engine::SceneObject> _chi;  // the icon: the first child, at set-up
 

@@ -139,16 +139,12 @@ ui::Button& QV_PausePanelManager::CreateButton(engine::SceneObject& Panel, const
 // ---- run time ----
 
 void QV_PausePanelManager::OnCreated() {
-  if (instance && instance != this) {
-    object().Destroy();
-    return;
-  }
-  instance = this;
+  if (!Registration::Claim(*this)) return;  // a copy: its object is on its way out
   if (跨场景展示) object().KeepAlive();
 }
 
 void QV_PausePanelManager::OnFirstFrame() {
-  if (instance != this) return;  // a copy on its way out
+  if (!Registration::IsRegistered(*this)) return;  // a copy on its way out
   engine::Ref<QV_PausePanelManager> self = this;
   if (ui::Button* confirm = FirstButton(TipPanel)) {
     confirm->clicked.Add([self] {
@@ -170,8 +166,7 @@ void QV_PausePanelManager::OnFirstFrame() {
 }
 
 void QV_PausePanelManager::OnDestroyed() {
-  if (instance != this) return;
-  instance = nullptr;
+  if (!Registration::Release(*this)) return;
   // The held request belongs to this run: no object keeps the suffix past it.
   ReleaseHeldRequest(true);
 }
@@ -186,7 +181,7 @@ void QV_PausePanelManager::OnTipConfirmed() {
 }
 
 void QV_PausePanelManager::OnContinue() {
-  if (GameObjectName.IsSet()) Schedule("CallBack", 0.1f);
+  if (held().GameObjectName.IsSet()) Schedule("CallBack", 0.1f);
   // The panel's controller restores its own saved scale first; the tip's comes last.
   engine::SetShown(PausePanel, false);
   engine().SetTimeScale(m_TimeScale);
@@ -194,7 +189,7 @@ void QV_PausePanelManager::OnContinue() {
 
 void QV_PausePanelManager::ShowTip() {
   m_TimeScale = engine().timeScale();
-  if (!GameObjectName.IsSet()) {
+  if (!held().GameObjectName.IsSet()) {
     if (ui::TextLabel* text = TipPanelText.Get()) text->text = 健康提示;
     engine::SetShown(TipPanel, true);
   }
@@ -203,8 +198,8 @@ void QV_PausePanelManager::ShowTip() {
 
 void QV_PausePanelManager::ShowTip(const std::string& info) {
   m_TimeScale = engine().timeScale();
-  LogLine(preGameObjectName);
-  if (!GameObjectName.IsSet()) {
+  LogLine(held().preGameObjectName);
+  if (!held().GameObjectName.IsSet()) {
     if (ui::TextLabel* text = TipPanelText.Get()) text->text = info;
     engine::SetShown(TipPanel, true);
   }
@@ -222,8 +217,8 @@ void QV_PausePanelManager::ShowTip(const std::string& info, int Delay) {
     if (caption && delayToken_ == 0) delayCaption_ = caption->text;
     StartSequence(ButtonDelay(button, Delay, ++delayToken_));
   }
-  LogLine(preGameObjectName);
-  if (!GameObjectName.IsSet()) {
+  LogLine(held().preGameObjectName);
+  if (!held().GameObjectName.IsSet()) {
     if (ui::TextLabel* text = TipPanelText.Get()) text->text = info;
     engine::SetShown(TipPanel, true);
   }
@@ -233,18 +228,19 @@ void QV_PausePanelManager::ShowTip(engine::SceneObject& obj, const std::string& 
                                    const std::string& value, const std::string& info) {
   // A request still held gives its object its name back first: one held request at a
   // time, and no object keeps the suffix for good.
-  if (GameObjectName.IsSet()) {
-    LogLine("弹窗回调：" + preGameObjectName + " 的请求被新的请求取代");
+  HeldRequest& request = held();
+  if (request.GameObjectName.IsSet()) {
+    LogLine("弹窗回调：" + request.preGameObjectName + " 的请求被新的请求取代");
     ReleaseHeldRequest(true);
   }
   const std::string name = obj.name();
   LogLine(name + "(" + name + QV_TYPE + ")的 " + method + " 方法调用了弹窗.\n值为：" + value +
           " ,提示信息为： " + info);
-  GameObjectName = &obj;
-  preGameObjectName = name;
+  request.GameObjectName = &obj;
+  request.preGameObjectName = name;
   obj.SetName(name + QV_TYPE);
-  MethodName = method;
-  CallBackValue = value;
+  request.MethodName = method;
+  request.CallBackValue = value;
   if (ui::TextLabel* text = TipPanelText.Get()) text->text = info;
   engine::SetShown(TipPanel, true);
 }
@@ -252,28 +248,27 @@ void QV_PausePanelManager::ShowTip(engine::SceneObject& obj, const std::string& 
 void QV_PausePanelManager::CallBack() {
   engine().SetTimeScale(m_TimeScale);
   LogLine("CallBack");
-  if (!GameObjectName.IsSet()) return;
-  const std::string heldName = preGameObjectName + QV_TYPE;
-  engine::SceneObject* target = GameObjectName.Get();
+  const HeldRequest& request = held();
+  if (!request.GameObjectName.IsSet()) return;
+  const std::string heldName = request.preGameObjectName + QV_TYPE;
+  engine::SceneObject* target = request.GameObjectName.Get();
   if (target && target->activeInHierarchy() && engine().Find(heldName)) {
-    engine().Deliver({heldName, MethodName, CallBackValue});
+    engine().Deliver({heldName, request.MethodName, request.CallBackValue});
   } else {
     // The requester went away (or was hidden) meanwhile: nothing to deliver to, but the
     // request is over all the same.
-    LogLine("CallBack：找不到 " + heldName + "，消息 " + MethodName + " 未送达");
+    LogLine("CallBack：找不到 " + heldName + "，消息 " + request.MethodName + " 未送达");
   }
   ReleaseHeldRequest(true);
   LogLine("CallBack：");
 }
 
 void QV_PausePanelManager::ReleaseHeldRequest(bool restoreName) {
+  HeldRequest& request = held();
   if (restoreName) {
-    if (engine::SceneObject* held = GameObjectName.Get()) held->SetName(preGameObjectName);
+    if (engine::SceneObject* o = request.GameObjectName.Get()) o->SetName(request.preGameObjectName);
   }
-  GameObjectName.Reset();
-  preGameObjectName.clear();
-  MethodName.clear();
-  CallBackValue.clear();
+  request = {};
 }
 
 void QV_PausePanelManager::ShowOV() {

@@ -10,7 +10,7 @@
 // with the suffix "_LTQV" while its request is held, and 0.1 s after "继续游戏" it
 // receives the named message it asked for and gets its name back.
 //
-//   auto* tips = QV_PausePanelManager::instance;
+//   auto* tips = QV_PausePanelManager::Instance();
 //   tips->ShowTip(player, "OnTip", "1", "休息一下吧");   // Player gets OnTip("1") later
 //
 // QV_PausePanelController, on the pause panel, stops game time while the panel shows
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace ui {
 class Button;
@@ -34,7 +35,8 @@ class QV_PausePanelManager final : public engine::Component {
   static constexpr const char* QV_TYPE = "_LTQV";
   static constexpr int kTopSortingOrder = 32767;
 
-  static inline QV_PausePanelManager* instance = nullptr;
+  // The registered manager of the running engine; null when there is none.
+  static QV_PausePanelManager* Instance() { return Registration::Get(); }
 
   std::string 健康提示 = "健康游戏提醒：请合理安排游戏时间。";
   std::vector<std::string> 宣传图;  // picture names
@@ -45,12 +47,15 @@ class QV_PausePanelManager final : public engine::Component {
   engine::Ref<ui::TextLabel> TipPanelText;
   engine::Ref<engine::SceneObject> PausePanel;
 
-  // The held callback request, shared by all managers; GameObjectName set means one
-  // is held.
-  static inline engine::Ref<engine::SceneObject> GameObjectName;
-  static inline std::string preGameObjectName;
-  static inline std::string MethodName;
-  static inline std::string CallBackValue;
+  // The held callback request, shared by all managers of the engine; GameObjectName
+  // set means one is held.
+  struct HeldRequest {
+    engine::Ref<engine::SceneObject> GameObjectName;  // the requesting object
+    std::string preGameObjectName;                    // its name before the request
+    std::string MethodName;
+    std::string CallBackValue;
+  };
+  HeldRequest& held() const { return engine().Local<HeldRequest>(); }
 
   float m_TimeScale = 1;  // the time scale saved when a tip was shown
 
@@ -88,6 +93,7 @@ class QV_PausePanelManager final : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  using Registration = engine::SingleInstance<QV_PausePanelManager>;
   void OnTipConfirmed();
   void OnContinue();
   void ShowTipText(const std::string& info);  // registered form of ShowTip(info)

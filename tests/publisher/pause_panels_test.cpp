@@ -56,7 +56,7 @@ class PausePanelTest : public testing_support::FlowFixture {
     manager().SetUp();
     Frames(1);
   }
-  QV_PausePanelManager& manager() { return *QV_PausePanelManager::instance; }
+  QV_PausePanelManager& manager() { return *QV_PausePanelManager::Instance(); }
   std::string TipText() { return Get<ui::TextLabel>(kTipText)->text; }
   TipReceiver& player() {
     for (engine::SceneObject* o : e().AllObjects())
@@ -177,7 +177,7 @@ TEST_F(PausePanelTest, ACallbackRenamesTheRequesterAndReachesItAfterContinueWith
   EXPECT_NEAR(e().time().time - continuedAt, 0.1, 1.0 / 60 + 1e-6);
   EXPECT_THAT(player().received, ElementsAre("Player_LTQV:1"));  // delivered under the held name
   EXPECT_EQ(player().object().name(), "Player");
-  EXPECT_FALSE(QV_PausePanelManager::GameObjectName.IsSet());
+  EXPECT_FALSE(manager().held().GameObjectName.IsSet());
   EXPECT_THAT(LogLines("CallBack"), ElementsAre("CallBack", "CallBack："));
 }
 
@@ -189,14 +189,14 @@ TEST_F(PausePanelTest, ASecondRequestGivesTheFirstItsNameBackAndAGoneRequesterSt
   EXPECT_EQ(player().object().name(), "Player");
   EXPECT_EQ(other.name(), "Chest_LTQV");
   EXPECT_EQ(TipText(), "第二个");
-  EXPECT_EQ(QV_PausePanelManager::preGameObjectName, "Chest");
+  EXPECT_EQ(manager().held().preGameObjectName, "Chest");
 
   other.Destroy();
   Frames(1);
   manager().CallBack();
   EXPECT_THAT(LogLines("CallBack：找不到"), ElementsAre("CallBack：找不到 Chest_LTQV，消息 OnTip 未送达"));
-  EXPECT_FALSE(QV_PausePanelManager::GameObjectName.IsSet());
-  EXPECT_TRUE(QV_PausePanelManager::preGameObjectName.empty());
+  EXPECT_FALSE(manager().held().GameObjectName.IsSet());
+  EXPECT_TRUE(manager().held().preGameObjectName.empty());
   EXPECT_THAT(player().received, IsEmpty());
   // The tips are free again.
   manager().ShowTip("之后的提示");
@@ -256,11 +256,11 @@ TEST_F(PausePanelTest, ASecondManagerDestroysItselfAndTheFirstOutlivesSceneLoads
   EXPECT_TRUE(first->object().scene()->isPersistent());
   e().LoadSceneNow("Level");
   Frames(1);
-  EXPECT_EQ(QV_PausePanelManager::instance, first);
+  EXPECT_EQ(QV_PausePanelManager::Instance(), first);
   EXPECT_EQ(ObjectsNamed("Tips"), 0);
   e().LoadSceneNow("Other");
   Frames(1);
-  EXPECT_EQ(QV_PausePanelManager::instance, first);
+  EXPECT_EQ(QV_PausePanelManager::Instance(), first);
 }
 
 // ---- TipTimer ----
