@@ -6,6 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "platform/core/codec.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
@@ -261,6 +264,50 @@ TEST_F(PausePanelTest, ASecondManagerDestroysItselfAndTheFirstOutlivesSceneLoads
   e().LoadSceneNow("Other");
   Frames(1);
   EXPECT_EQ(QV_PausePanelManager::Instance(), first);
+}
+
+// What the set-up step decides about each object under the manager: the tree, the
+// rectangles, the labels' sizes and captions, the controls. Colours are the content's.
+std::vector<std::string> Describe(const engine::SceneObject& root) {
+  std::vector<std::string> out;
+  std::vector<const engine::SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    const engine::SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->name() == "TipTimer") continue;  // content of its own beside the built panels
+    std::ostringstream line;
+    line << o->Path() << (o->activeSelf() ? "" : " hidden");
+    if (const ui::LayoutRect* r = o->GetComponent<ui::LayoutRect>())
+      line << " anchors " << r->anchorMin.x << "," << r->anchorMin.y << "-" << r->anchorMax.x << ","
+           << r->anchorMax.y << " pos " << r->anchoredPosition.x << "," << r->anchoredPosition.y << " size "
+           << r->sizeDelta.x << "," << r->sizeDelta.y;
+    if (const ui::TextLabel* t = o->GetComponent<ui::TextLabel>())
+      line << " text " << t->fontSize << " " << static_cast<int>(t->alignment) << " "
+           << static_cast<int>(t->verticalOverflow) << (t->object().parent()->GetComponent<ui::Button>() ? " " + t->text : "");
+    if (o->GetComponent<ui::Button>()) line << " button";
+    if (o->GetComponent<ui::Image>()) line << " image";
+    if (o->GetComponent<QV_PausePanelController>()) line << " controller";
+    if (const ui::Canvas* c = o->GetComponent<ui::Canvas>()) line << " canvas " << c->sortingOrder;
+    out.push_back(line.str());
+    for (const engine::Transform* child : o->transform().children()) stack.push_back(&child->object());
+  }
+  return out;
+}
+
+TEST_F(PausePanelTest, TheShippedBootSceneHoldsThePanelsTheSetUpStepBuilds) {
+  Open();
+  const std::vector<std::string> built = Describe(manager().object());
+  const char* shipped = std::getenv("FPS_CONTENT_DIR");
+  ASSERT_NE(shipped, nullptr);
+  Start(shipped);
+  e().LoadSceneNow("Boot");
+  Frames(1);
+  ASSERT_NE(QV_PausePanelManager::Instance(), nullptr);
+  EXPECT_EQ(Describe(manager().object()), built);
+  EXPECT_FALSE(manager().宣传图.empty());
+  EXPECT_TRUE(manager().定时提示);
+  EXPECT_TRUE(manager().object().scene()->isPersistent());
+  EXPECT_NE(Get<TipTimer>("QV_PausePanelManager/TipTimer"), nullptr);
 }
 
 // ---- TipTimer ----
