@@ -4,6 +4,7 @@
 #include "app/input_demo.h"
 #include "character/character_module.h"
 #include "enemies/enemies_module.h"
+#include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
@@ -71,6 +72,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
   weapons::RegisterTypes(registry);
+  enemies::FPSCollsionEvent::Register(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
