@@ -27,6 +27,9 @@ CONTENT = os.path.join(ROOT, "content")
 # navigation mesh so no agent plans over a roof), everything else on the default 0.
 PLAYER_LAYER = 11
 ROOF_LAYER = 12
+# Enemies are on 8, and enemies on 8 report no contacts to each other: a crowd of them
+# touching one another is nobody's business, and would cost a test per touching pair.
+ENEMY_LAYER = 8
 NAV_LAYERS = -1 & ~(1 << ROOF_LAYER)
 
 # Player capsule: feet at the object's origin, so the chase target lies on the mesh.
@@ -124,17 +127,51 @@ PALETTE = {
 # ------------------------------------------------------------------ shared pieces
 
 def player(position, yaw):
+    """The player's character: capsule, movement, controller, pose kit and the pick-up relay.
+
+    The rig: Root (lowered for crouch and prone) > Spine (leans) > Head (the eye: it
+    pitches) > the camera and the weapon bone that holds the items.
+    """
+    camera = {"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}
+    rig = obj("Rig", None, None, [{"type": "RigHierarchy"}], [
+        obj("Root", [0, 0, 0], None, None, [
+            obj("Spine", [0, 1.1, 0], None, None, [
+                obj("Head", [0, 0.5, 0], None, None, [
+                    obj("Main Camera", [0, 0, 0], None, [camera]),
+                    obj("IK WeaponBone", [0, 0, 0])])])])])
     return obj("Player", position, [0, yaw, 0], [
         {"type": "CharacterCapsule", "height": PLAYER_HEIGHT, "radius": PLAYER_RADIUS,
          "center": [0, PLAYER_HEIGHT / 2, 0]},
         {"type": "FPSMovement", "movementSettings": "FPSMovementSettings"},
         {"type": "Animator", "controller": "CharacterAnimator"},
         {"type": "InputPropertyTable", "config": "CharacterInputProperties"},
-        {"type": "PlayerInput", "actions": "MoveTestControls"},
-        # Until the character controller gates sprint, slide and prone, let them all through.
-        {"type": "FreeMovementGates"}],
-        [obj("Main Camera", [0, 1.6, 0], None, [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}])],
+        {"type": "PlayerInput", "actions": "PlayerControls"},
+        {"type": "OverlayClipPlayer"},
+        {"type": "LayeredPoseAnimator", "bodyOffsets": [
+            {"parameter": "Crouching", "offset": [0, -0.55, 0]},
+            {"parameter": "ProneWeight", "offset": [0, -1.1, 0]}]},
+        {"type": "FPSController", "settings": "FPSControllerSettings"},
+        {"type": "FPSCollsionEvent", "GameData": "FPSGameData"},
+        {"type": "LookCursorLock"}],
+        [rig],
         tag="Player", layer=PLAYER_LAYER)
+
+
+def weapon_pickups(spots):
+    """Weapon1..Weapon3: trigger volumes tagged "Weapon", drawn as a pad with corner posts
+    and a floating block in the colour of the item they give."""
+    colors = [(0.3, 0.34, 0.22, 1), (0.66, 0.56, 0.4, 1), (0.75, 0.78, 0.82, 1)]
+    out = []
+    for i, (x, z) in enumerate(spots):
+        c = colors[i]
+        parts = [obj("Pad", [0, 0.03, 0], None, [mesh("Box", [1.4, 0.06, 1.4], (0.95, 0.8, 0.2, 1))]),
+                 obj("Item", [0, 1.0, 0], [0, 45, 0], [mesh("Box", [0.5, 0.18, 0.18], c)])]
+        for j, (px, pz) in enumerate([(-0.65, -0.65), (0.65, -0.65), (-0.65, 0.65), (0.65, 0.65)]):
+            parts.append(obj(f"Post{j + 1}", [px, 0.9, pz], None, [mesh("Box", [0.06, 1.8, 0.06], (0.95, 0.8, 0.2, 1))]))
+        out.append(obj(f"Weapon{i + 1}", [x, 0, z], None,
+                       [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4], "center": [0, 1, 0]}],
+                       parts, tag="Weapon"))
+    return obj("WeaponPickups", None, None, None, out)
 
 
 def sun(pitch=50, yaw=35):
@@ -312,11 +349,15 @@ def screenshot_key():
     return obj("ScreenshotKey", None, None, [{"type": "ScreenshotMaker"}])
 
 
-def level(geometry_root, player_obj, spawns, light=None):
-    objs = [light or sun(), geometry_root, player_obj, spawn_points(spawns)]
+def level(geometry_root, player_obj, spawns, pickups, light=None):
+    objs = [light or sun(), geometry_root, player_obj, weapon_pickups(pickups), spawn_points(spawns)]
     objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
     objs += [slide_menu(), screenshot_key()]
     return {"objects": objs}
+
+
+def physics_settings():
+    return {"type": "PhysicsSettings", "ignoredLayerPairs": [[ENEMY_LAYER, ENEMY_LAYER]]}
 
 
 def nav_settings():
@@ -407,13 +448,13 @@ def back_house():
         tree("Tree1", -17, 6), tree("Tree2", 17, 8), tree("Tree3", -8, -18), tree("Tree4", 18, -2),
         tree("Tree5", 3, -19, 4.5),
     ]
-    geometry = obj("Level", None, None, [nav_settings()], [
+    geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [44, 40], P["grass"])] + [obj("House", None, None, None, walls + furniture + floors_in + roof)]
         + [obj("Yard", None, None, None, fence + yard)])
     # Shift the ground so it covers z -22..18.
     geometry["children"][0]["position"] = [0, 0, -2]
     spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
-    return level(geometry, player([0, 0, -12], 0), spawns)
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ MiGong
@@ -482,14 +523,15 @@ def mi_gong():
                                   [T + 0.12, 0.3, T + 0.12], P["stone"]))
     centre = [deco("Goal", [0, 0.08, 0], "Cylinder", [2.2, 0.06, 2.2], [0.95, 0.8, 0.25, 1]),
               deco("GoalLamp", [0, 1.6, 0], "Sphere", [0.5, 0.5, 0.5], [1, 0.92, 0.55, 1])]
-    geometry = obj("Level", None, None, [nav_settings()], [
+    geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [n * cell + 6, n * cell + 6], [0.55, 0.5, 0.4, 1]),
         obj("Maze", None, None, None, border + walls + posts + centre)])
     spawns = [(cx(n - 1), cx(n - 1)), (cx(n - 1), cx(0)), (cx(0), cx(n - 1)), (cx(4), cx(4) + cell),
               (cx(6), cx(2)), (cx(2), cx(6))]
     # The player starts in a corner cell looking down its open side.
     yaw = 0 if not north[0][0] else 90
-    return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns, sun(48, -30))
+    return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns,
+                 [(cx(0), cx(1)), (cx(1), cx(0)), (cx(1), cx(1))], sun(48, -30))
 
 
 # ------------------------------------------------------------------ Game (arena)
@@ -538,11 +580,11 @@ def game_arena():
                            [{"type": "StaticBox", "size": [1.2, 4, 1.2], "center": [0, 2, 0]}],
                            [deco("Column", [0, 2, 0], "Cylinder", [1.3, 4, 1.3], [0.88, 0.86, 0.8, 1]),
                             deco("Cap", [0, 4.1, 0], "Box", [1.6, 0.25, 1.6], concrete)]))
-    geometry = obj("Level", None, None, [nav_settings()], [
+    geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    return level(geometry, player([0, 0, -12], 0), spawns)
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ enemies and effects
@@ -559,7 +601,7 @@ def enemy(name, height, radius, stop, colors, limbs, damage):
         {"type": "Animator", "controller": "EnemyAnimator"},
         {"type": "EnemyControl", "gameData": "FPSGameData", "Damage": damage, "EnemyAnim": ".:Animator"},
     ]
-    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy")
+    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy", layer=ENEMY_LAYER)
 
 
 def zombie_body(half, c):
