@@ -36,7 +36,8 @@ void MainMenu::OnFirstFrame() {
 
 void MainMenu::OnEveryFrame() {
   const float direction = _showMenu ? 1.0f : -1.0f;
-  _panelPlayback = std::clamp(_panelPlayback + drawSpeed * time().deltaTime * direction, 0.0f, 1.0f);
+  _panelPlayback =
+      std::clamp(_panelPlayback + drawSpeed * time().deltaTime * direction, 0.0f, 1.0f);
   const float x = engine::EaseBetween(-panelWidth, -1, _panelPlayback, easing);
   if (ui::LayoutRect* rect = panel.Get()) rect->anchoredPosition = {x, 0};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What game code asks of the application around the engine: to quit, to open a web
-// address in the system's browser, and where files it writes go. The window loop gives it a browser opener (SDL);
-// without one, as in headless runs, the address is only logged. Both loops end after
+// address in the system's browser, and where files it writes go. The window loop gives it a browser
+// opener (SDL); without one, as in headless runs, the address is only logged. Both loops end after
 // the frame in which a quit was asked for.
 
 #include <filesystem>

@@ -39,7 +39,8 @@ void QV_PausePanelManager::Register(engine::TypeRegistry& registry) {
       .Field("TipPanelText", &QV_PausePanelManager::TipPanelText)
       .Field("PausePanel", &QV_PausePanelManager::PausePanel)
       .Field("m_TimeScale", &QV_PausePanelManager::m_TimeScale)
-      .Method("ShowTip", static_cast<void (QV_PausePanelManager::*)()>(&QV_PausePanelManager::ShowTip))
+      .Method("ShowTip",
+              static_cast<void (QV_PausePanelManager::*)()>(&QV_PausePanelManager::ShowTip))
       .Method("ShowTipText", &QV_PausePanelManager::ShowTipText)
       .Method("CallBack", &QV_PausePanelManager::CallBack)
       .Method("ShowOV", &QV_PausePanelManager::ShowOV)
@@ -121,7 +122,8 @@ ui::TextLabel& QV_PausePanelManager::CreateText(engine::SceneObject& Panel) {
   return *text;
 }
 
-ui::Button& QV_PausePanelManager::CreateButton(engine::SceneObject& Panel, const std::string& BtnText) {
+ui::Button& QV_PausePanelManager::CreateButton(engine::SceneObject& Panel,
+                                               const std::string& BtnText) {
   engine::SceneObject& o = engine().CreateObject("Button");
   o.transform().SetParent(&Panel.transform(), false);
   o.transform().SetLocalScale(engine::Vec3(1));
@@ -266,7 +268,8 @@ void QV_PausePanelManager::CallBack() {
 void QV_PausePanelManager::ReleaseHeldRequest(bool restoreName) {
   HeldRequest& request = held();
   if (restoreName) {
-    if (engine::SceneObject* o = request.GameObjectName.Get()) o->SetName(request.preGameObjectName);
+    if (engine::SceneObject* o = request.GameObjectName.Get())
+      o->SetName(request.preGameObjectName);
   }
   request = {};
 }

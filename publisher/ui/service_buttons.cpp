@@ -12,11 +12,13 @@ namespace publisher {
 
 namespace {
 
-constexpr const char* kThreeArgumentSuffix = "(String GameObjectName,String Method,String CallbackValue)没有实现";
+constexpr const char* kThreeArgumentSuffix =
+    "(String GameObjectName,String Method,String CallbackValue)没有实现";
 constexpr const char* kNoArgumentSuffix = "()没有实现";
 
 // One host call; false when it could not be made (no host, no such method, an error).
-bool CallHost(engine::Engine& engine, const std::string& method, const std::vector<std::string>& args) {
+bool CallHost(engine::Engine& engine, const std::string& method,
+              const std::vector<std::string>& args) {
   engine::Host* host = engine::Host::Of(engine);
   return host && host->Call(method, args).ok;
 }

@@ -41,14 +41,15 @@ class CleanPackageData final : public HostServedElement, public ui::PointerClick
   // The host's answer to the setting request.
   void setZhuxiao(const std::string& value);
   // ShowAD("SetZhuxiao", GameObjectName, Method, Value).
-  void SetZhuxiao(const std::string& GameObjectName, const std::string& Method, const std::string& Value);
+  void SetZhuxiao(const std::string& GameObjectName, const std::string& Method,
+                  const std::string& Value);
   // Asks the host to cancel the account and clear the app's data.
   void CleanAndroidPackageData();
   // The host's message when the game must clear data of its own: this game keeps none.
   void CleanPackageCallBack() {}
   // One host call with the three arguments in this order.
-  void ShowAD(const std::string& ADName, const std::string& GameObjectName, const std::string& Method,
-              const std::string& Value);
+  void ShowAD(const std::string& ADName, const std::string& GameObjectName,
+              const std::string& Method, const std::string& Value);
   // Set-up step: names the object "QV_LogOutButton", captions its label "注销账号".
   void SetUp();
 
@@ -71,7 +72,8 @@ class EmailManager final : public HostServedElement {
   EmailManager() { TestValue = "1234567890"; }
 
   void setEmail(const std::string& value);
-  void SetEmail(const std::string& GameObjectName, const std::string& Method, const std::string& Value);
+  void SetEmail(const std::string& GameObjectName, const std::string& Method,
+                const std::string& Value);
   // Set-up step: names the object, pins it to the parent's top-left corner and styles
   // the label under it, which shows TestValue as the mailbox.
   void SetUp();
@@ -91,7 +93,8 @@ class MoreGameManager final : public HostServedElement, public ui::PointerDownHa
   static constexpr const char* kObjectName = "QV_MoreGameManager";
 
   void setMoreGame(const std::string& value);
-  void SetMoreGame(const std::string& GameObjectName, const std::string& Method, const std::string& Value);
+  void SetMoreGame(const std::string& GameObjectName, const std::string& Method,
+                   const std::string& Value);
   // Asks the host to show more games ("MoreGame").
   void MoreGame();
   void SetUp();
@@ -108,7 +111,8 @@ class PolicyManager final : public HostServedElement, public ui::PointerDownHand
   static constexpr const char* kObjectName = "QV_PolicyManager";
 
   void setPolicy(const std::string& value);
-  void SetPolicy(const std::string& GameObjectName, const std::string& Method, const std::string& Value);
+  void SetPolicy(const std::string& GameObjectName, const std::string& Method,
+                 const std::string& Value);
   // Asks the host to show the privacy policy ("Policy").
   void Policy();
   void SetUp();

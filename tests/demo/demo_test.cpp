@@ -37,7 +37,7 @@ class DemoTest : public testing_support::FlowFixture {
            {"type": "PlayerInput", "actions": "MenuControls"},
            {"type": "MainMenu", "playerInput": "Player", "panel": "MenuCanvas/Panel",
             "productPageUrl": "https://product.test/page", "communityChatUrl": "https://chat.test/invite", )" +
-                                                 menuFields + R"(}],
+                                                     menuFields + R"(}],
          "children": [{"name": "Panel", "components": [{"type": "LayoutRect"}]}]}])"}});
     Start(content);
     demo::RegisterTypes(e().types());
@@ -91,8 +91,8 @@ TEST_F(DemoTest, EasingAndSpeedShapeTheSlide) {
       {R"("drawSpeed": 0, "panelWidth": 200)", true, 120, -200},    // never moves
       {R"("drawSpeed": 2, "panelWidth": 200)", true, 15, -100.5f},  // half the time
       {R"("drawSpeed": 1, "panelWidth": 300, "easing": {"kind": "Sine"})", true, 15,
-       -300 + 299 * 0.1464466f},                                     // a quarter of the way in time
-      {R"("drawSpeed": 1, "panelWidth": 900)", false, 1, -600},      // clamped to the widest allowed
+       -300 + 299 * 0.1464466f},                                 // a quarter of the way in time
+      {R"("drawSpeed": 1, "panelWidth": 900)", false, 1, -600},  // clamped to the widest allowed
   };
   for (const Case& c : cases) {
     Open(c.fields);

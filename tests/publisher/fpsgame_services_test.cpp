@@ -22,8 +22,9 @@ using ::testing::Not;
 class FpsgameServicesTest : public ::testing::Test {
  protected:
   FpsgameServicesTest() {
-    dir_ = fs::temp_directory_path() / ("fpsgame-services-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("fpsgame-services-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -34,8 +35,8 @@ class FpsgameServicesTest : public ::testing::Test {
     std::ofstream(dir_ / "script.jsonl") << script;
     const std::string command = std::string("'") + FPS_GAME_BINARY + "' --headless --data-dir '" +
                                 dir_.string() + "' --script '" + (dir_ / "script.jsonl").string() +
-                                "' --host-log '" + (dir_ / "h.jsonl").string() + "' " + options + " > '" +
-                                (dir_ / "out.txt").string() + "' 2>&1";
+                                "' --host-log '" + (dir_ / "h.jsonl").string() + "' " + options +
+                                " > '" + (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream out;
     out << std::ifstream(dir_ / "out.txt").rdbuf();
@@ -56,7 +57,8 @@ class FpsgameServicesTest : public ::testing::Test {
     const size_t end = log.find('\n', at);
     return nlohmann::json::parse(log.substr(at + marker.size(), end - at - marker.size()));
   }
-  static nlohmann::json Dumped(const std::string& log, const std::string& path, const std::string& type) {
+  static nlohmann::json Dumped(const std::string& log, const std::string& path,
+                               const std::string& type) {
     const nlohmann::json o = DumpedObject(log, path);
     if (o.is_null()) return {};
     for (const nlohmann::json& c : o["components"])
@@ -70,10 +72,15 @@ class FpsgameServicesTest : public ::testing::Test {
 constexpr const char* kMail = "QV_Canvas/HomePanel/QV_EmailManager/Text";
 
 TEST_F(FpsgameServicesTest, BootSendsTheFourSettingRequestsAndTheDesktopHostAnswersTwo) {
-  const std::string log = Run(std::string(R"({"at":0.5,"dump":"object:)") + kMail + R"("})" "\n" +
-                                  R"({"at":0.5,"dump":"object:QV_Canvas/HomePanel/QV_LogOutButton"})" "\n"
-                                  R"({"at":0.6,"quit":true})" "\n",
-                              "");
+  const std::string log =
+      Run(std::string(R"({"at":0.5,"dump":"object:)") + kMail +
+              R"("})"
+              "\n" +
+              R"({"at":0.5,"dump":"object:QV_Canvas/HomePanel/QV_LogOutButton"})"
+              "\n"
+              R"({"at":0.6,"quit":true})"
+              "\n",
+          "");
   std::vector<nlohmann::json> firstFrame;
   for (const nlohmann::json& call : HostLog())
     if (call["t"] == 0) firstFrame.push_back(call);
@@ -89,15 +96,24 @@ TEST_F(FpsgameServicesTest, BootSendsTheFourSettingRequestsAndTheDesktopHostAnsw
 }
 
 TEST_F(FpsgameServicesTest, WithNoHostEveryElementStaysWithItsCaptionAndTheFailuresAreLogged) {
-  const std::string log = Run(std::string(R"({"at":0.5,"dump":"object:)") + kMail + R"("})" "\n" +
-                                  R"({"at":0.5,"dump":"object:QV_Canvas/HomePanel/QV_LogOutButton/Text"})" "\n"
-                                  R"({"at":0.6,"quit":true})" "\n",
-                              "--host none");
+  const std::string log =
+      Run(std::string(R"({"at":0.5,"dump":"object:)") + kMail +
+              R"("})"
+              "\n" +
+              R"({"at":0.5,"dump":"object:QV_Canvas/HomePanel/QV_LogOutButton/Text"})"
+              "\n"
+              R"({"at":0.6,"quit":true})"
+              "\n",
+          "--host none");
   EXPECT_THAT(log, HasSubstr("接口：SetEmail()没有实现"));
-  EXPECT_THAT(log, HasSubstr("接口：SetPolicy(String GameObjectName,String Method,String CallbackValue)没有实现"));
+  EXPECT_THAT(
+      log,
+      HasSubstr(
+          "接口：SetPolicy(String GameObjectName,String Method,String CallbackValue)没有实现"));
   EXPECT_THAT(log, Not(HasSubstr("隐藏")));
   EXPECT_EQ(Dumped(log, kMail, "TextLabel")["text"], "客服邮箱：1234567890@fpsgame.example.com");
-  EXPECT_EQ(Dumped(log, "QV_Canvas/HomePanel/QV_LogOutButton/Text", "TextLabel")["text"], "注销账号");
+  EXPECT_EQ(Dumped(log, "QV_Canvas/HomePanel/QV_LogOutButton/Text", "TextLabel")["text"],
+            "注销账号");
 }
 
 TEST_F(FpsgameServicesTest, EveryLevelHasTheMenuOnEscapeAndTheScreenshotKey) {

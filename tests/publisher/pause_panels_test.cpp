@@ -50,7 +50,8 @@ class PausePanelTest : public testing_support::FlowFixture {
   // editor) and a player; then the first frame.
   void Open(const std::string& managerFields = R"("定时提示": true, "TipDelay": 30)") {
     const auto content = WriteContent(
-        {{"Level", R"([{"name": "Tips", "components": [{"type": "QV_PausePanelManager", )" + managerFields +
+        {{"Level", R"([{"name": "Tips", "components": [{"type": "QV_PausePanelManager", )" +
+                       managerFields +
                        R"(}]}, {"name": "Player", "components": [{"type": "TipReceiver"}]}])"},
          {"Other", "[]"}});
     Start(content);
@@ -154,7 +155,7 @@ TEST_F(PausePanelTest, AHeldRequestKeepsItsTextAgainstLaterTipsWhileTheTimedOneK
   manager().ShowTip("别的提示");
   manager().ShowTip("再一个", 2);
   EXPECT_EQ(TipText(), "领取奖励");
-  Frames(static_cast<int>(46 * 60));      // the timed tip ran at 45 s
+  Frames(static_cast<int>(46 * 60));  // the timed tip ran at 45 s
   EXPECT_EQ(TipText(), "领取奖励");
   EXPECT_TRUE(manager().IsScheduled("ShowTip"));
 }
@@ -163,8 +164,10 @@ TEST_F(PausePanelTest, ACallbackRenamesTheRequesterAndReachesItAfterContinueWith
   Open();
   manager().ShowTip(player().object(), "OnTip", "1", "看完广告领取奖励");
   EXPECT_EQ(player().object().name(), "Player_LTQV");
-  EXPECT_THAT(LogLines("Player("),
-              ElementsAre("Player(Player_LTQV)的 OnTip 方法调用了弹窗.\n值为：1 ,提示信息为： 看完广告领取奖励"));
+  EXPECT_THAT(
+      LogLines("Player("),
+      ElementsAre(
+          "Player(Player_LTQV)的 OnTip 方法调用了弹窗.\n值为：1 ,提示信息为： 看完广告领取奖励"));
   EXPECT_TRUE(Shown(kTip));
 
   Get<ui::Button>(kTipButton)->Press();
@@ -197,7 +200,8 @@ TEST_F(PausePanelTest, ASecondRequestGivesTheFirstItsNameBackAndAGoneRequesterSt
   other.Destroy();
   Frames(1);
   manager().CallBack();
-  EXPECT_THAT(LogLines("CallBack：找不到"), ElementsAre("CallBack：找不到 Chest_LTQV，消息 OnTip 未送达"));
+  EXPECT_THAT(LogLines("CallBack：找不到"),
+              ElementsAre("CallBack：找不到 Chest_LTQV，消息 OnTip 未送达"));
   EXPECT_FALSE(manager().held().GameObjectName.IsSet());
   EXPECT_TRUE(manager().held().preGameObjectName.empty());
   EXPECT_THAT(player().received, IsEmpty());
@@ -219,7 +223,8 @@ TEST_F(PausePanelTest, TheButtonDelayCountsDownInRealSecondsEvenWithTimeStopped)
       captions.push_back(caption);
       EXPECT_EQ(button.IsInteractable(), caption == "好的") << caption;
       if (caption != "好的(5)") {
-        EXPECT_NEAR(e().time().realtimeSinceStartup - start, static_cast<double>(captions.size() - 1), 0.05)
+        EXPECT_NEAR(e().time().realtimeSinceStartup - start,
+                    static_cast<double>(captions.size() - 1), 0.05)
             << caption;
       }
     }
@@ -279,17 +284,19 @@ std::vector<std::string> Describe(const engine::SceneObject& root) {
     line << o->Path() << (o->activeSelf() ? "" : " hidden");
     if (const ui::LayoutRect* r = o->GetComponent<ui::LayoutRect>())
       line << " anchors " << r->anchorMin.x << "," << r->anchorMin.y << "-" << r->anchorMax.x << ","
-           << r->anchorMax.y << " pos " << r->anchoredPosition.x << "," << r->anchoredPosition.y << " size "
-           << r->sizeDelta.x << "," << r->sizeDelta.y;
+           << r->anchorMax.y << " pos " << r->anchoredPosition.x << "," << r->anchoredPosition.y
+           << " size " << r->sizeDelta.x << "," << r->sizeDelta.y;
     if (const ui::TextLabel* t = o->GetComponent<ui::TextLabel>())
       line << " text " << t->fontSize << " " << static_cast<int>(t->alignment) << " "
-           << static_cast<int>(t->verticalOverflow) << (t->object().parent()->GetComponent<ui::Button>() ? " " + t->text : "");
+           << static_cast<int>(t->verticalOverflow)
+           << (t->object().parent()->GetComponent<ui::Button>() ? " " + t->text : "");
     if (o->GetComponent<ui::Button>()) line << " button";
     if (o->GetComponent<ui::Image>()) line << " image";
     if (o->GetComponent<QV_PausePanelController>()) line << " controller";
     if (const ui::Canvas* c = o->GetComponent<ui::Canvas>()) line << " canvas " << c->sortingOrder;
     out.push_back(line.str());
-    for (const engine::Transform* child : o->transform().children()) stack.push_back(&child->object());
+    for (const engine::Transform* child : o->transform().children())
+      stack.push_back(&child->object());
   }
   return out;
 }
@@ -348,7 +355,8 @@ TEST_F(TipTimerTest, ShowsAt60sThenEvery48sWithACountdownBeforeItCanBeConfirmed)
     if (shown && !wasShown) shownAt.push_back(e().time().time);
     if (shown && shownAt.size() == 1 && (captions.empty() || captions.back() != Caption())) {
       captions.push_back(Caption());
-      EXPECT_EQ(Get<ui::Button>("Timer/Panel/Confirm")->enabled(), Caption() == "确认") << Caption();
+      EXPECT_EQ(Get<ui::Button>("Timer/Panel/Confirm")->enabled(), Caption() == "确认")
+          << Caption();
     }
     if (shown && Caption() == "确认") Get<ui::Button>("Timer/Panel/Confirm")->Press();
     wasShown = Shown("Timer/Panel");

@@ -2,6 +2,8 @@
 // the answers that hide them or show a mailbox, their set-up captions and logs, the
 // presses, the failure lines without a host, and the rewarded-video icon's event.
 
+#include "publisher/ui/service_buttons.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,7 +11,6 @@
 #include "platform/ui/layout_rect.h"
 #include "platform/ui/selectable.h"
 #include "publisher/ui/play_video_icon.h"
-#include "publisher/ui/service_buttons.h"
 #include "support/flow_fixture.h"
 
 namespace {
@@ -20,7 +21,8 @@ using ::testing::IsEmpty;
 // One element of each kind under a canvas, named otherwise than the set-up step names
 // them, with a label under each; then their set-up steps, as when they are added in the
 // editor, and the first frame.
-constexpr const char* kScene = R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+constexpr const char* kScene =
+    R"([{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
     {"name": "LogOut", "components": [{"type": "LayoutRect", "anchoredPosition": [-300, 0]}, {"type": "Image"}, {"type": "CleanPackageData"}],
      "children": [{"name": "Text", "components": [{"type": "LayoutRect"}, {"type": "TextLabel", "text": "x"}]}]},
     {"name": "Mail", "components": [{"type": "LayoutRect"}, {"type": "Button"},
@@ -32,17 +34,20 @@ constexpr const char* kScene = R"([{"name": "Canvas", "components": [{"type": "C
      "children": [{"name": "Text", "components": [{"type": "LayoutRect"}, {"type": "TextLabel", "text": "x"}]}]}]}])";
 
 struct Element {
-  const char* path;       // after set-up
-  const char* request;    // the setting request, as the recorder writes it
-  const char* answer;     // the answer method
-  const char* caption;    // the label after set-up
+  const char* path;     // after set-up
+  const char* request;  // the setting request, as the recorder writes it
+  const char* answer;   // the answer method
+  const char* caption;  // the label after set-up
 };
 const Element kElements[] = {
-    {"Canvas/QV_LogOutButton", "SetZhuxiao(QV_LogOutButton, setZhuxiao, 1)", "setZhuxiao", "注销账号"},
+    {"Canvas/QV_LogOutButton", "SetZhuxiao(QV_LogOutButton, setZhuxiao, 1)", "setZhuxiao",
+     "注销账号"},
     {"Canvas/QV_EmailManager", "SetEmail(QV_EmailManager, setEmail, 1234567890)", "setEmail",
      "客服邮箱：1234567890@kefu.test"},
-    {"Canvas/QV_MoreGameManager", "SetMoreGame(QV_MoreGameManager, setMoreGame, 1)", "setMoreGame", "更多精彩"},
-    {"Canvas/QV_PolicyManager", "SetPolicy(QV_PolicyManager, setPolicy, 1)", "setPolicy", "隐私政策"},
+    {"Canvas/QV_MoreGameManager", "SetMoreGame(QV_MoreGameManager, setMoreGame, 1)", "setMoreGame",
+     "更多精彩"},
+    {"Canvas/QV_PolicyManager", "SetPolicy(QV_PolicyManager, setPolicy, 1)", "setPolicy",
+     "隐私政策"},
 };
 
 std::string Leaf(const std::string& path) {
@@ -67,14 +72,17 @@ class ServiceButtonsTest : public testing_support::FlowFixture {
     e().FindByPath(path)->SetActive(false);
     e().FindByPath(path)->SetActive(true);
   }
-  std::string Caption(const char* path) { return Get<ui::TextLabel>(std::string(path) + "/Text")->text; }
+  std::string Caption(const char* path) {
+    return Get<ui::TextLabel>(std::string(path) + "/Text")->text;
+  }
   void Answer(const char* object, const char* method, const char* value) {
     e().PostMessage({object, method, value});  // as the host's answers arrive
     Frames(1);
   }
 };
 
-TEST_F(ServiceButtonsTest, EachShowSendsTheSettingRequestAgainAndNoAnswerLeavesAllVisibleWithCaptions) {
+TEST_F(ServiceButtonsTest,
+       EachShowSendsTheSettingRequestAgainAndNoAnswerLeavesAllVisibleWithCaptions) {
   Open();
   for (const Element& x : kElements) {
     Reshow(x.path);
@@ -88,10 +96,10 @@ TEST_F(ServiceButtonsTest, EachShowSendsTheSettingRequestAgainAndNoAnswerLeavesA
     EXPECT_EQ(Caption(x.path), x.caption) << x.path;
   }
   EXPECT_THAT(LogLines("邮箱"), ElementsAre("邮箱检测器已就绪", "邮箱管理器名字已重置"));
-  EXPECT_THAT(LogLines("更多精彩"),
-              ElementsAre("更多精彩检测器已就绪", "更多精彩管理器名字已重置", "更多精彩按钮文案已重置为“更多精彩”"));
-  EXPECT_THAT(LogLines("隐私政策"),
-              ElementsAre("隐私政策检测器已就绪", "隐私政策管理器名字已重置", "隐私政策按钮文案已重置为“隐私政策”"));
+  EXPECT_THAT(LogLines("更多精彩"), ElementsAre("更多精彩检测器已就绪", "更多精彩管理器名字已重置",
+                                                "更多精彩按钮文案已重置为“更多精彩”"));
+  EXPECT_THAT(LogLines("隐私政策"), ElementsAre("隐私政策检测器已就绪", "隐私政策管理器名字已重置",
+                                                "隐私政策按钮文案已重置为“隐私政策”"));
 }
 
 TEST_F(ServiceButtonsTest, MinusOneHidesAnElementWhichAsksAgainOnlyWhenShownAgain) {
@@ -114,8 +122,7 @@ TEST_F(ServiceButtonsTest, MinusOneHidesAnElementWhichAsksAgainOnlyWhenShownAgai
 
 TEST_F(ServiceButtonsTest, AnotherAnswerShowsTheMailboxOnlyOnTheMailLabel) {
   Open();
-  for (const Element& x : kElements)
-    Answer(Leaf(x.path).c_str(), x.answer, "abc");
+  for (const Element& x : kElements) Answer(Leaf(x.path).c_str(), x.answer, "abc");
   EXPECT_EQ(Caption("Canvas/QV_EmailManager"), "客服邮箱：abc@kefu.test");
   for (const Element& x : kElements) {
     EXPECT_TRUE(Shown(x.path)) << x.path;
@@ -168,11 +175,14 @@ TEST_F(ServiceButtonsTest, WithoutAHostEachCallLogsItsLineAndTheElementsStay) {
   const std::vector<std::string> lines = LogLines("接口：");
   const std::string three = "(String GameObjectName,String Method,String CallbackValue)没有实现";
   EXPECT_THAT(std::vector<std::string>(lines.end() - 6, lines.end()),
-              ElementsAre("接口：SetZhuxiao" + three, "接口：SetEmail()没有实现", "接口：SetMoreGame" + three,
-                          "接口：SetPolicy" + three, "接口：MoreGame()没有实现", "接口：Policy()没有实现"));
-  EXPECT_THAT(LogLines("CleanPackageData"),
-              ElementsAre("CleanPackageData\n如果游戏内有需要因此清理的游戏数据，请回调(\"QV_LogOutButton\","
-                          "\"CleanPackageCallBack\",\"\")"));
+              ElementsAre("接口：SetZhuxiao" + three, "接口：SetEmail()没有实现",
+                          "接口：SetMoreGame" + three, "接口：SetPolicy" + three,
+                          "接口：MoreGame()没有实现", "接口：Policy()没有实现"));
+  EXPECT_THAT(
+      LogLines("CleanPackageData"),
+      ElementsAre(
+          "CleanPackageData\n如果游戏内有需要因此清理的游戏数据，请回调(\"QV_LogOutButton\","
+          "\"CleanPackageCallBack\",\"\")"));
   for (const Element& x : kElements) {
     EXPECT_TRUE(Shown(x.path)) << x.path;
     EXPECT_EQ(Caption(x.path), x.caption) << x.path;
@@ -186,7 +196,8 @@ TEST_F(ServiceButtonsTest, TheVideoIconEventReachesTheIconsOfEnabledComponentsOn
       {"name": "Offer1", "components": [{"type": "PlayVideoIcon"}], "children": [{"name": "Icon"}]},
       {"name": "Offer2", "components": [{"type": "PlayVideoIcon"}], "children": [{"name": "Icon"}]}])"}}));
   e().LoadSceneNow("Store");
-  publisher::PlayVideoIcon* offers[] = {Get<publisher::PlayVideoIcon>("Offer1"), Get<publisher::PlayVideoIcon>("Offer2")};
+  publisher::PlayVideoIcon* offers[] = {Get<publisher::PlayVideoIcon>("Offer1"),
+                                        Get<publisher::PlayVideoIcon>("Offer2")};
   for (publisher::PlayVideoIcon* offer : offers) offer->SetUp();
   Frames(1);
   auto iconShown = [](publisher::PlayVideoIcon* offer) { return offer->_chi->activeSelf(); };
