@@ -12,7 +12,9 @@
 #include "enemies/auto_destruct_source.h"
 #include "enemies/enemy_control.h"
 #include "enemies/object_pool.h"
+#include "game/game_data.h"
 #include "game/match_manager.h"
+#include "platform/content/content_library.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/character_capsule.h"
@@ -142,6 +144,79 @@ TEST(LevelMatches, AScriptThatShootsTheSpawnedEnemyWinsTheMaze) {
   // One defeat paid 50 to 149 coins on top of the 100; the later hits met an enemy back
   // in the pool and counted nothing.
   EXPECT_THAT(r.out, ::testing::ContainsRegex(R"("Coin":(1[5-9][0-9]|2[0-4][0-9]),)"));
+}
+
+// The arena as shipped, in-process, with enemies on their way to the player, driven through
+// the match's own buttons: the pause holds everything still until resumed, the loss stops
+// the match behind its panel, and a revive (button, then the host's reward message) brings
+// the player back and the match runs on.
+class ArenaMatch : public ::testing::Test {
+ protected:
+  ArenaMatch() {
+    app::Options options;
+    options.headless = true;
+    options.host = "none";
+    options.scene = "Game";
+    options.contentDir = FPS_SOURCE_CONTENT;
+    options.dataDir = dir.path() / "data";
+    session = std::make_unique<app::Session>(options);
+    data = engine::ContentLibrary::Of(e())->GetAsset<game::FPSGameData>("FPSGameData");
+  }
+  engine::Engine& e() { return session->engine(); }
+  std::vector<engine::SceneObject*> ActiveEnemies() {
+    std::vector<engine::SceneObject*> out;
+    for (engine::SceneObject* o : e().AllObjects())
+      if (o->tag() == "Enemy" && o->activeInHierarchy()) out.push_back(o);
+    return out;
+  }
+  // How far the active enemies walk, together, over `frames` frames.
+  float EnemyTravel(int frames) {
+    std::vector<std::pair<engine::SceneObject*, engine::Vec3>> start;
+    for (engine::SceneObject* o : ActiveEnemies()) start.push_back({o, o->transform().position()});
+    e().RunFrames(frames);
+    float travel = 0;
+    for (const auto& [o, p] : start) travel += glm::distance(o->transform().position(), p);
+    return travel;
+  }
+  void Click(const std::string& path) {
+    session->automation().Run({{"click", path}});
+    e().RunFrames(2);  // the press in one frame, the release and the click in the next
+  }
+  bool Shown(const std::string& path) { return e().FindByPath(path)->activeSelf(); }
+
+  TempDir dir;
+  std::unique_ptr<app::Session> session;
+  game::FPSGameData* data = nullptr;
+};
+
+TEST_F(ArenaMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
+  for (int frame = 0; frame < 20 * 60 && ActiveEnemies().empty(); ++frame) e().RunFrames(1);
+  ASSERT_FALSE(ActiveEnemies().empty()) << "no wave in 20 s";
+  ASSERT_GT(EnemyTravel(15), 0.3f) << "the enemies chase";
+
+  Click("MatchCanvas/PauseButton");
+  ASSERT_TRUE(Shown("MatchCanvas/PausePanel"));
+  EXPECT_EQ(EnemyTravel(60), 0);
+  EXPECT_EQ(e().timeScale(), 0);
+  Click("MatchCanvas/PausePanel/Box/ResumeButton");
+  EXPECT_FALSE(Shown("MatchCanvas/PausePanel"));
+  EXPECT_GT(EnemyTravel(15), 0.3f);
+
+  data->Health = 0;
+  e().RunFrames(1);
+  ASSERT_TRUE(Shown("MatchCanvas/GameOverPanel"));
+  // Nothing in the level writes the time scale but the match: the loss stands.
+  EXPECT_EQ(EnemyTravel(60), 0);
+  EXPECT_EQ(e().timeScale(), 0);
+
+  Click("MatchCanvas/GameOverPanel/Box/ReviveButton");
+  EXPECT_TRUE(Shown("MatchCanvas/GameOverPanel")) << "not before the video is watched";
+  e().PostMessage({"QV_RewardManager", "RewardCallBack", ""});
+  e().RunFrames(1);
+  EXPECT_FALSE(Shown("MatchCanvas/GameOverPanel"));
+  EXPECT_EQ(data->Health, data->HealthMax);
+  EXPECT_EQ(e().timeScale(), 1);
+  EXPECT_GT(EnemyTravel(15), 0.3f) << "the match runs on";
 }
 
 }  // namespace
