@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -15,6 +17,7 @@
 #include "game/game_data.h"
 #include "game/match_manager.h"
 #include "platform/content/content_library.h"
+#include "platform/input/input_system.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/character_capsule.h"
@@ -217,6 +220,35 @@ TEST_F(ArenaMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
   EXPECT_EQ(data->Health, data->HealthMax);
   EXPECT_EQ(e().timeScale(), 1);
   EXPECT_GT(EnemyTravel(15), 0.3f) << "the match runs on";
+}
+
+TEST_F(ArenaMatch, TheCompanionFollowsThePlayerAndLeavesItUnharmed) {
+  e().Find("EnemySpawner")->SetActive(false);  // the companion alone with the player
+  engine::SceneObject* companion = e().Find("Companion");
+  ASSERT_NE(companion, nullptr);
+  EXPECT_NE(companion->tag(), "Enemy");
+  engine::SceneObject* player = e().FindWithTag("Player");
+  const auto gap = [&] {
+    const engine::Vec3 d = companion->transform().position() - player->transform().position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+  e().RunFrames(1);
+  const engine::Vec3 start = companion->transform().position();
+
+  // The player walks right (+x) for three seconds, then stands.
+  auto& input = *input::InputSystem::Of(e());
+  input.SetScriptedAction("Move", input::InputValue::Vector2({1, 0}));
+  e().RunSeconds(3);
+  input.SetScriptedAction("Move", std::nullopt);
+  ASSERT_GT(player->transform().position().x, 9);
+  e().RunSeconds(3);
+  EXPECT_LT(gap(), 2.5f);
+  EXPECT_GT(gap(), 1.2f) << "it keeps out of the player's way";
+  EXPECT_GT(glm::distance(companion->transform().position(), start), 6);
+  EXPECT_NEAR(companion->transform().position().y - player->transform().position().y, 1.3f, 0.1f)
+      << "it hovers";
+  EXPECT_EQ(data->Health, data->HealthMax);
+  EXPECT_FALSE(Shown("MatchCanvas/GameOverPanel"));
 }
 
 }  // namespace
