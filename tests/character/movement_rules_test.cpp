@@ -394,5 +394,38 @@ TEST_F(MovementTest, ASlideRunsItsSecondAlongItsCurveWhateverTheButtonsDoMeanwhi
   EXPECT_THAT(hooksAfter, Not(Contains("onSprintStarted")));
 }
 
+// ---- the animation values ----
+
+TEST_F(MovementTest, TheAnimationValuesSettleOnTheStickAndTheSprint) {
+  SpawnPlayer();
+  const struct {
+    const char* label;
+    engine::Vec2 stick;
+    bool sprint;
+    float moveX, moveY, velocity, sprinting;
+    bool moving;
+  } cases[] = {
+      {"forward", {0, 1}, false, 0, 1, 1, 0, true},
+      {"sprinting", {0, 1}, true, 0, 1, 1, 1, true},
+      {"half right, the sprint dropped", {0.5f, 0}, true, 0.5f, 0, 0.5f, 0, true},
+      {"back left", {-0.6f, -0.8f}, false, -0.6f, -0.8f, 1, 0, true},
+      {"released", {0, 0}, false, 0, 0, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Move(c.stick);
+    Hold("Sprint", c.sprint);
+    Seconds(0.6);  // smoothing rate 20: well settled
+    EXPECT_NEAR(animator->GetFloat("MoveX"), c.moveX, 1e-3f);
+    EXPECT_NEAR(animator->GetFloat("MoveY"), c.moveY, 1e-3f);
+    EXPECT_NEAR(animator->GetFloat("Velocity"), c.velocity, 1e-3f);
+    EXPECT_NEAR(animator->GetFloat("Sprinting"), c.sprinting, 1e-3f);
+    EXPECT_EQ(animator->GetBool("Moving"), c.moving);
+    EXPECT_FALSE(animator->GetBool("InAir"));
+    EXPECT_NEAR(table->GetVector("MoveInput").x, c.moveX, 1e-3f);
+    EXPECT_NEAR(table->GetVector("MoveInput").y, c.moveY, 1e-3f);
+  }
+}
+
 }  // namespace
 }  // namespace character::testing

@@ -226,6 +226,21 @@ TEST_F(MatchTest, TheMenuPaysTheBonusOnlyFromTheWinAndAlwaysReturnsTheMagazine) 
   }
 }
 
+TEST_F(MatchTest, ARevivePaidAfterTheLevelWasLeftStillRefillsTheRecord) {
+  Start();
+  data.Health = 0;
+  e.RunFrames(1);
+  manager->OnADResume();
+  manager->OnMenu();
+  e.RunFrames(1);
+  ASSERT_EQ(e.activeScene()->name(), "Start");
+  data.Health = 0;
+  e.PostMessage({"QV_RewardManager", "RewardCallBack", ""});
+  e.RunFrames(1);
+  EXPECT_EQ(data.Health, 100);
+  EXPECT_EQ(e.timeScale(), 1);
+}
+
 // The same match with the character controller's per-frame 1 (the stand-in) and without
 // it: what this manager writes to the time scale must hold on its own where nothing
 // rewrites it, and must not be undone where the controller does.
