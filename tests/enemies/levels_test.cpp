@@ -149,17 +149,14 @@ TEST(LevelMatches, AScriptThatShootsTheSpawnedEnemyWinsTheMaze) {
   EXPECT_THAT(r.out, ::testing::ContainsRegex(R"("Coin":(1[5-9][0-9]|2[0-4][0-9]),)"));
 }
 
-// The arena as shipped, in-process, with enemies on their way to the player, driven through
-// the match's own buttons: the pause holds everything still until resumed, the loss stops
-// the match behind its panel, and a revive (button, then the host's reward message) brings
-// the player back and the match runs on.
-class ArenaMatch : public ::testing::Test {
+// A shipped level run in-process as fpsgame runs it, without a host.
+class ShippedMatch : public ::testing::Test {
  protected:
-  ArenaMatch() {
+  void Open(const char* scene) {
     app::Options options;
     options.headless = true;
     options.host = "none";
-    options.scene = "Game";
+    options.scene = scene;
     options.contentDir = FPS_SOURCE_CONTENT;
     options.dataDir = dir.path() / "data";
     session = std::make_unique<app::Session>(options);
@@ -192,7 +189,14 @@ class ArenaMatch : public ::testing::Test {
   game::FPSGameData* data = nullptr;
 };
 
-TEST_F(ArenaMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
+// Each level with enemies on their way to the player, driven through the match's own
+// buttons: the pause holds everything still until resumed, the loss stops the match behind
+// its panel, and a revive (button, then the host's reward message) brings the player back
+// and the match runs on.
+class LevelMatch : public ShippedMatch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
+  Open(GetParam());
   for (int frame = 0; frame < 20 * 60 && ActiveEnemies().empty(); ++frame) e().RunFrames(1);
   ASSERT_FALSE(ActiveEnemies().empty()) << "no wave in 20 s";
   ASSERT_GT(EnemyTravel(15), 0.3f) << "the enemies chase";
@@ -222,7 +226,10 @@ TEST_F(ArenaMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
   EXPECT_GT(EnemyTravel(15), 0.3f) << "the match runs on";
 }
 
-TEST_F(ArenaMatch, TheCompanionFollowsThePlayerAndLeavesItUnharmed) {
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelMatch, ::testing::Values("BackHouse", "MiGong", "Game"));
+
+TEST_F(ShippedMatch, TheArenasCompanionFollowsThePlayerAndLeavesItUnharmed) {
+  Open("Game");
   e().Find("EnemySpawner")->SetActive(false);  // the companion alone with the player
   engine::SceneObject* companion = e().Find("Companion");
   ASSERT_NE(companion, nullptr);
