@@ -4,6 +4,7 @@
 #include "app/input_demo.h"
 #include "character/character_module.h"
 #include "enemies/enemies_module.h"
+#include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
+#include "weapons/weapons_module.h"
 
 namespace app {
 
@@ -69,6 +71,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
+  weapons::RegisterTypes(registry);
+  enemies::FPSCollsionEvent::Register(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {

@@ -160,6 +160,7 @@ class ShippedMatch : public ::testing::Test {
     options.contentDir = FPS_SOURCE_CONTENT;
     options.dataDir = dir.path() / "data";
     session = std::make_unique<app::Session>(options);
+    e().log().SetCapture(true);
     data = engine::ContentLibrary::Of(e())->GetAsset<game::FPSGameData>("FPSGameData");
   }
   engine::Engine& e() { return session->engine(); }
@@ -190,12 +191,13 @@ class ShippedMatch : public ::testing::Test {
 };
 
 // Each level with enemies on their way to the player, driven through the match's own
-// buttons: the pause holds everything still until resumed, the loss stops the match behind
-// its panel, and a revive (button, then the host's reward message) brings the player back
-// and the match runs on.
+// buttons. The pause holds everything still until resumed, although the character
+// controller writes its 1 to the time scale every frame. Behind the game-over panel the
+// match goes on: the enemies keep coming and striking, and the loss is not handled again.
+// A revive (button, then the host's reward message) brings the player back to full health.
 class LevelMatch : public ShippedMatch, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(LevelMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
+TEST_P(LevelMatch, ThePauseHoldsTheMatchGoesOnBehindTheLossAndARevivedPlayerPlaysOn) {
   Open(GetParam());
   for (int frame = 0; frame < 20 * 60 && ActiveEnemies().empty(); ++frame) e().RunFrames(1);
   ASSERT_FALSE(ActiveEnemies().empty()) << "no wave in 20 s";
@@ -212,18 +214,23 @@ TEST_P(LevelMatch, ThePauseHoldsTheLossStopsAndARevivedMatchRunsOn) {
   data->Health = 0;
   e().RunFrames(1);
   ASSERT_TRUE(Shown("MatchCanvas/GameOverPanel"));
-  // Nothing in the level writes the time scale but the match: the loss stands.
-  EXPECT_EQ(EnemyTravel(60), 0);
-  EXPECT_EQ(e().timeScale(), 0);
+  EXPECT_GT(EnemyTravel(15), 0.3f) << "the match goes on behind the panel";
+  EXPECT_EQ(e().timeScale(), 1);
+  for (int frame = 0; frame < 40 * 60 && data->Health >= 0; ++frame) e().RunFrames(1);
+  EXPECT_LT(data->Health, 0) << "the enemies reach the fallen player and strike on";
+  EXPECT_TRUE(Shown("MatchCanvas/GameOverPanel"));
+  EXPECT_EQ(e().log().CountContaining("接口：ShowADOnFinish"), 1) << "the loss is handled once";
 
   Click("MatchCanvas/GameOverPanel/Box/ReviveButton");
   EXPECT_TRUE(Shown("MatchCanvas/GameOverPanel")) << "not before the video is watched";
   e().PostMessage({"QV_RewardManager", "RewardCallBack", ""});
   e().RunFrames(1);
   EXPECT_FALSE(Shown("MatchCanvas/GameOverPanel"));
-  EXPECT_EQ(data->Health, data->HealthMax);
   EXPECT_EQ(e().timeScale(), 1);
-  EXPECT_GT(EnemyTravel(15), 0.3f) << "the match runs on";
+  EXPECT_GT(data->Health, data->HealthMax / 2) << "refilled (a strike may have come since)";
+  const double before = e().time().time;
+  e().RunFrames(15);
+  EXPECT_NEAR(e().time().time - before, 15.0 / 60, 1e-6) << "the match runs on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelMatch, ::testing::Values("BackHouse", "MiGong", "Game"));
