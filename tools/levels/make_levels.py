@@ -423,7 +423,7 @@ def back_house():
     # Shift the ground so it covers z -22..18.
     geometry["children"][0]["position"] = [0, 0, -2]
     spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
-    return level(geometry, player([0, 0, -12], 0), spawns, [(-3, -9), (3, -9), (0, -16)])
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ MiGong
@@ -553,7 +553,7 @@ def game_arena():
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    arena = level(geometry, player([0, 0, -12], 0), spawns, [(-3, -9), (3, -9), (0, -16)])
+    arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
     arena["objects"].append(companion([2.5, 0, -13]))
     return arena
 
