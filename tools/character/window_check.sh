@@ -19,10 +19,10 @@ mkdir -p "$out"
 names=(standing turned switched aiming leaning crouching)
 : > "$work/script.jsonl"
 for i in "${!names[@]}"; do
-  echo "{\"at\": $((4 + 2 * i)), \"screenshot\": \"$out/character_${names[$i]}.png\"}" >> "$work/script.jsonl"
+  echo "{\"at\": $((3 + i)).5, \"screenshot\": \"$out/character_${names[$i]}.png\"}" >> "$work/script.jsonl"
 done
-echo '{"at": 15.5, "dump": "object:Player/Rig/Root/Spine/Head"}' >> "$work/script.jsonl"
-echo '{"at": 16, "quit": true}' >> "$work/script.jsonl"
+echo '{"at": 9, "dump": "object:Player/Rig/Root/Spine/Head"}' >> "$work/script.jsonl"
+echo '{"at": 9.2, "quit": true}' >> "$work/script.jsonl"
 
 Xvfb "$display" -screen 0 1280x720x24 >/dev/null 2>&1 &
 xvfb=$!
@@ -40,13 +40,17 @@ at() {  # seconds since the game started
 }
 window=$(xdotool search --sync --name '^fpsgame$' | head -1)
 xdotool mousemove --window "$window" 640 360
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+# Presses last a few frames: the actions read held keys and buttons once a frame.
+press() { xdotool keydown "$1"; sleep 0.1; xdotool keyup "$1"; }
+right_click() { xdotool mousedown 3; sleep 0.1; xdotool mouseup 3; }
 
-at 5   # turn right and look up, with real relative motion
+at 4   # turn right and look up, with real relative motion
 for _ in $(seq 1 20); do xdotool mousemove_relative -- 10 -4; sleep 0.02; done
-at 7;  xdotool key Tab          # the next item
-at 9;  xdotool click 3          # aim
-at 11; xdotool click 3          # and stop aiming
+at 5;  press Tab                # the next item
+at 6;  right_click              # aim
+at 7;  right_click              # and stop aiming
 xdotool keydown e               # lean right, held
-at 13; xdotool keyup e; xdotool key c   # crouch
+at 8;  xdotool keyup e; press c # crouch
 wait "$game_pid" || true
 grep -E "^(holding|window:|screenshot|dump)" "$work/log.txt" | cut -c1-300
