@@ -64,12 +64,6 @@ class ProbeItem final : public weapons::FPSItem {
 
 class ControllerTest : public MovementTest {
  public:
-  // The player goes before this fixture's settings, templates and rig, which it points at:
-  // hiding it lets go of the held actions (a "Lean" let go reaches FPSController) while
-  // they still exist, before the base fixture's engine is torn down.
-  ~ControllerTest() override {
-    if (player) player->SetActive(false);
-  }
   ControllerTest() {
     controls.actions.insert(controls.actions.end(),
                             {{"Fire", input::ValueKind::Button, {}},
