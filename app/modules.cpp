@@ -79,7 +79,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterCharacterTypes(registry);
-  weapons::RegisterTypes(registry);
+  weapons::RegisterWeaponTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
   demo::RegisterTypes(registry);
 }

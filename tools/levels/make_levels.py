@@ -157,6 +157,19 @@ def player(position, yaw):
         tag="Player", layer=PLAYER_LAYER)
 
 
+def companion(position):
+    """A hovering drone that keeps near the player (NavTest). It has no collider, health or
+    attack and no "Enemy" tag: shots pass through it and the match does not count it."""
+    shell = [0.35, 0.85, 0.95, 1]
+    return obj("Companion", position, None, [
+        {"type": "NavAgent", "speed": 5, "acceleration": 16, "angularSpeed": 540, "radius": 0.3,
+         "height": 0.9, "baseOffset": 1.3, "stoppingDistance": 1.8},
+        {"type": "NavTest"}], [
+        deco("Shell", [0, 0, 0], "Sphere", [0.45, 0.45, 0.45], shell),
+        deco("Eye", [0, 0.04, 0.2], "Sphere", [0.16, 0.16, 0.16], [1, 1, 1, 1]),
+        deco("Rotor", [0, 0.27, 0], "Cylinder", [0.7, 0.04, 0.7], [0.2, 0.25, 0.3, 1])])
+
+
 def weapon_pickups(spots):
     """Weapon1..Weapon3: trigger volumes tagged "Weapon", drawn as a pad with corner posts
     and a floating block in the colour of the item they give."""
@@ -587,7 +600,9 @@ def game_arena():
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
+    arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
+    arena["objects"].append(companion([2.5, 0, -13]))
+    return arena
 
 
 # ------------------------------------------------------------------ enemies and effects
