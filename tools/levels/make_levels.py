@@ -30,6 +30,8 @@ ROOF_LAYER = 12
 # Enemies are on 8, and enemies on 8 report no contacts to each other: a crowd of them
 # touching one another is nobody's business, and would cost a test per touching pair.
 ENEMY_LAYER = 8
+# Weapon pick-ups are trigger volumes on 13, which reports nothing to enemies.
+PICKUP_LAYER = 13
 NAV_LAYERS = -1 & ~(1 << ROOF_LAYER)
 
 # Player capsule: feet at the object's origin, so the chase target lies on the mesh.
@@ -183,7 +185,7 @@ def weapon_pickups(spots):
             parts.append(obj(f"Post{j + 1}", [px, 0.9, pz], None, [mesh("Box", [0.06, 1.8, 0.06], (0.95, 0.8, 0.2, 1))]))
         out.append(obj(f"Weapon{i + 1}", [x, 0, z], None,
                        [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4], "center": [0, 1, 0]}],
-                       parts, tag="Weapon"))
+                       parts, tag="Weapon", layer=PICKUP_LAYER))
     return obj("WeaponPickups", None, None, None, out)
 
 
@@ -373,7 +375,8 @@ def level(geometry_root, player_obj, spawns, pickups, light=None):
 
 
 def physics_settings():
-    return {"type": "PhysicsSettings", "ignoredLayerPairs": [[ENEMY_LAYER, ENEMY_LAYER]]}
+    # Pick-ups are for the player alone: enemies walking through them report nothing.
+    return {"type": "PhysicsSettings", "ignoredLayerPairs": [[ENEMY_LAYER, ENEMY_LAYER], [ENEMY_LAYER, PICKUP_LAYER]]}
 
 
 def nav_settings():
