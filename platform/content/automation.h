@@ -8,6 +8,7 @@
 // click, key, host, screenshot...) with AddCommand. docs/CONTENT.md lists them all.
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <map>
@@ -55,11 +56,13 @@ class Automation final : public EngineSystem {
   void BeginFrame() override;
 
  private:
+  struct CommandEntry;
   struct Line {
     double at;
-    std::string command;
-    Json value;
-    std::string where;
+    const CommandEntry* entry;
+    std::string value;  // the command's value as compact JSON text
+    uint32_t label;     // index into labels_
+    uint32_t number;    // line number in its file
   };
   struct CommandEntry {
     Command run;
@@ -77,6 +80,7 @@ class Automation final : public EngineSystem {
   Engine& engine_;
   std::map<std::string, CommandEntry> commands_;
   std::vector<Line> lines_;
+  std::vector<std::string> labels_;
   size_t next_ = 0;
   bool quit_ = false;
 };
