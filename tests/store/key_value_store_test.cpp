@@ -130,6 +130,49 @@ struct BrokenFile {
   void (*breakIt)(const std::filesystem::path& file);
 };
 
+TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) {
+  // Each round a child goes on counting from where the store stands, and is killed at a
+  // random moment: while opening, between writes or inside one. Afterwards the file passes
+  // its integrity check and holds every acknowledged write and at most the one in flight.
+  testing_support::TempDir dir;
+  const auto file = dir.path() / "store.sqlite";
+  std::mt19937 random(12);
+  int acknowledged = 0;
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeFds[0]);
+      KeyValueStore store(file);
+      for (int k = store.GetInt("counter") + 1;; ++k) {
+        store.SetInt("counter", k);
+        if (k % 3 == 0) store.SetInt("third", k);
+        if (write(pipeFds[1], &k, sizeof k) != sizeof k) _exit(1);
+      }
+    }
+    close(pipeFds[1]);
+    usleep(std::uniform_int_distribution<useconds_t>(0, 40000)(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int k; read(pipeFds[0], &k, sizeof k) == sizeof k;) acknowledged = k;
+    close(pipeFds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
+
+    KeyValueStore store(file);  // throws BrokenStoreError on a failed integrity check
+    const int counter = store.GetInt("counter");
+    EXPECT_GE(counter, acknowledged);
+    EXPECT_LE(counter, acknowledged + 1);
+    const int third = store.GetInt("third");
+    EXPECT_TRUE(third == 0 || third % 3 == 0);
+    EXPECT_GE(third, counter - 3);
+    acknowledged = counter;
+  }
+}
+
 TEST(KeyValueStoreRecovery, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshStore) {
   const BrokenFile cases[] = {
       {"not a database", [](const std::filesystem::path& f) { WriteBytes(f, "these are not the settings\n"); }},
