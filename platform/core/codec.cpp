@@ -205,7 +205,11 @@ void LoadComponentRef(const Json& j, LoadContext& ctx, std::function<bool(Compon
     return;
   }
   if (!j.is_string()) ctx.Fail(std::string("expected a component path, got ") + JsonKind(j));
-  const auto [path, typeName] = SplitComponentPath(j.get<std::string>());
+  // Plain variables, not a structured binding: lambdas capture those only from C++20
+  // compilers on that clang 14 is not yet.
+  const std::pair<std::string, std::string> split = SplitComponentPath(j.get<std::string>());
+  const std::string& path = split.first;
+  const std::string& typeName = split.second;
   const std::string where = ctx.CurrentPath();
   ctx.Defer([&ctx, path, typeName, where, accepts = std::move(accepts), assign = std::move(assign)] {
     SceneObject* o = ctx.ResolveObject(path);
