@@ -16,7 +16,8 @@ struct ScratchFolder {
   fs::path path;
   ScratchFolder() {
     // The loaders open and write files for every input: memory, not the disk.
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     path = base / ("fpsgame-fuzz-" + std::to_string(::getpid()));
     fs::remove_all(path);
     fs::create_directories(path);
@@ -38,7 +39,8 @@ const fs::path& Scratch() {
 
 void WriteFile(const fs::path& file, std::string_view bytes) {
   fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 const fs::path& Content() {
@@ -55,7 +57,8 @@ const fs::path& Content() {
     for (const auto& entry : fs::directory_iterator(to / "sounds"))
       if (shortest.empty() || entry.file_size() < fs::file_size(shortest)) shortest = entry.path();
     for (const auto& entry : fs::directory_iterator(to / "sounds"))
-      if (entry.path() != shortest) fs::copy_file(shortest, entry.path(), fs::copy_options::overwrite_existing);
+      if (entry.path() != shortest)
+        fs::copy_file(shortest, entry.path(), fs::copy_options::overwrite_existing);
     return to;
   }();
   return content;

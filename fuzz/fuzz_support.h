@@ -18,7 +18,8 @@ const std::filesystem::path& Scratch();
 const std::filesystem::path& Content();
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 // A headless session of the game over `content` at `scene`, no host, store in Scratch().
-std::unique_ptr<app::Session> StartSession(const std::filesystem::path& content, const std::string& scene);
+std::unique_ptr<app::Session> StartSession(const std::filesystem::path& content,
+                                           const std::string& scene);
 // One session over Content() for the whole run, started at `scene` by the first caller.
 // A session costs far more than one input (the physics world, the audio device): inputs
 // share it, as scene loads and script lines share the one session of a real run.

@@ -72,7 +72,16 @@ class RewardSlotModelTest : public AdsTest {
 };
 
 TEST_F(RewardSlotModelTest, RandomRunsGrantExactlyWhatTheModelGrants) {
-  enum Step { kRequest, kChainedRequest, kAnswerNow, kAnswerQueued, kAnswerFromHostThread, kFrame, kSceneChange, kSteps };
+  enum Step {
+    kRequest,
+    kChainedRequest,
+    kAnswerNow,
+    kAnswerQueued,
+    kAnswerFromHostThread,
+    kFrame,
+    kSceneChange,
+    kSteps
+  };
   for (unsigned seed = 1; seed <= 30; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     engine::Engine& e = Start();
@@ -82,7 +91,8 @@ TEST_F(RewardSlotModelTest, RandomRunsGrantExactlyWhatTheModelGrants) {
     std::mt19937 random(seed);
     std::vector<const char*> steps;
     for (int i = 0; i < 400; ++i) {
-      const auto step = static_cast<Step>(std::uniform_int_distribution<int>(0, kSteps - 1)(random));
+      const auto step =
+          static_cast<Step>(std::uniform_int_distribution<int>(0, kSteps - 1)(random));
       switch (step) {
         case kRequest:
         case kChainedRequest:
@@ -117,10 +127,12 @@ TEST_F(RewardSlotModelTest, RandomRunsGrantExactlyWhatTheModelGrants) {
           e.LoadSceneNow(i % 2 ? "AdsFirst" : "AdsSecond");
           steps.push_back("scene change");
           break;
-        case kSteps: break;
+        case kSteps:
+          break;
       }
       ASSERT_EQ(granted, model.granted) << "after step " << i << " (" << steps.back() << ")";
-      ASSERT_EQ(QVRewardManager::HasPendingReward(), model.pending.has_value()) << "after step " << i;
+      ASSERT_EQ(QVRewardManager::HasPendingReward(), model.pending.has_value())
+          << "after step " << i;
     }
   }
 }
