@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/anim/animator.h"
-#include "platform/anim/animator_system.h"
+#include "animator_system.h"
 #include "platform/anim/helpers.h"
 #include "platform/anim/input_property_table.h"
 #include "platform/core/codec.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/anim/animator_system.h"
+#include "animator_system.h"
 #include "platform/core/codec.h"
 
 namespace engine {

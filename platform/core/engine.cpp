@@ -25,6 +25,9 @@ Engine::Engine(EngineOptions options) : options_(options), random_(options.seed)
   g_current = this;
   persistent_ = std::make_unique<Scene>(0, "DontDestroyOnLoad", Scene::kPersistentIndex);
   persistent_->loaded_ = true;
+  // Room for a crowd's strikes: a match's frames then schedule without growing the list.
+  scheduled_.reserve(kScheduledCallsReserved);
+  dueCalls_.reserve(kScheduledCallsReserved);
 }
 
 Engine::~Engine() {
@@ -37,9 +40,52 @@ Engine::~Engine() {
   sequences_.clear();
   active_.reset();
   persistent_.reset();
+  locals_.clear();
   systems_.clear();
   services_.clear();
   g_current = nullptr;
+}
+
+// ---------------------------------------------------------------- systems
+
+const char* SystemName(SystemOrder order) {
+  switch (order) {
+    case SystemOrder::Automation: return "Automation";
+    case SystemOrder::Input: return "Input";
+    case SystemOrder::Ui: return "Ui";
+    case SystemOrder::Host: return "Host";
+    case SystemOrder::Physics: return "Physics";
+    case SystemOrder::Navigation: return "Navigation";
+    case SystemOrder::Animation: return "Animation";
+    case SystemOrder::Render: return "Render";
+    case SystemOrder::ScreenCapture: return "ScreenCapture";
+    case SystemOrder::Audio: return "Audio";
+  }
+  thread_local std::string other;
+  other = "system " + std::to_string(static_cast<int>(order));
+  return other.c_str();
+}
+
+void Engine::CheckSystem(const EngineSystem& system) const {
+  const std::vector<SystemOrder> installed = systemOrder();
+  auto has = [&installed](SystemOrder o) { return std::find(installed.begin(), installed.end(), o) != installed.end(); };
+  const std::string name = SystemName(system.order());
+  if (has(system.order())) throw ProgrammingError("the " + name + " system is already installed");
+  for (SystemOrder needed : system.dependencies())
+    if (!has(needed))
+      throw ProgrammingError("the " + name + " system needs the " + SystemName(needed) + " system installed first");
+}
+
+void Engine::InsertSystem(EngineSystem& system) {
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), system.order(),
+                             [](SystemOrder o, const EngineSystem* s) { return o < s->order(); });
+  systems_.insert(at, &system);
+}
+
+std::vector<SystemOrder> Engine::systemOrder() const {
+  std::vector<SystemOrder> out;
+  for (const EngineSystem* s : systems_) out.push_back(s->order());
+  return out;
 }
 
 // ---------------------------------------------------------------- objects
@@ -322,12 +368,13 @@ void Engine::PostMessage(Message message) {
 }
 
 void Engine::DeliverQueuedMessages() {
-  std::deque<Message> batch;
   {
     std::lock_guard lock(inboxMutex_);
-    batch.swap(inbox_);
+    if (inbox_.empty()) return;
+    delivering_.swap(inbox_);
   }
-  for (const Message& m : batch) Deliver(m);
+  for (const Message& m : delivering_) Deliver(m);
+  delivering_.clear();
 }
 
 void Engine::Schedule(Component& c, std::string_view method, float delay) {
@@ -337,32 +384,46 @@ void Engine::Schedule(Component& c, std::string_view method, float delay) {
                            (c.type() ? c.type()->name() : std::string("unregistered component")) +
                            " registers no such method without arguments");
   scheduled_.push_back({Ref<Component>(&c), std::string(method), time_.time + std::max(0.0f, delay), ++scheduleOrder_});
+  ++c.pendingCalls_;
 }
 
 void Engine::CancelScheduled(Component& c, std::string_view method) {
   std::erase_if(scheduled_, [&](const ScheduledCall& s) {
     Component* t = s.target.Get();
-    return !t || (t == &c && (method.empty() || s.method == method));
+    if (!t) return true;
+    if (t != &c || !(method.empty() || s.method == method)) return false;
+    --c.pendingCalls_;
+    return true;
   });
 }
 
 bool Engine::IsScheduled(const Component& c, std::string_view method) const {
+  if (c.pendingCalls_ == 0) return false;
+  if (method.empty()) return true;  // asked every frame by many components: no scan
   return std::any_of(scheduled_.begin(), scheduled_.end(), [&](const ScheduledCall& s) {
-    return s.target.Get() == &c && (method.empty() || s.method == method);
+    return s.target.Get() == &c && s.method == method;
   });
 }
 
 void Engine::RunDueCalls() {
-  std::vector<ScheduledCall> due;
-  for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+  // One pass splits the due calls off (into memory kept from frame to frame); the rest
+  // keep their order. Calls scheduled by the calls run here wait for a later frame.
+  std::vector<ScheduledCall>& due = dueCalls_;
+  due.clear();
+  auto kept = scheduled_.begin();
+  for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
     if (it->due <= time_.time + kTimeEpsilon) {
+      if (Component* c = it->target.Get()) --c->pendingCalls_;
       due.push_back(std::move(*it));
-      it = scheduled_.erase(it);
     } else {
-      ++it;
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
     }
   }
-  std::stable_sort(due.begin(), due.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
+  scheduled_.erase(kept, scheduled_.end());
+  if (due.empty()) return;
+  // Orders are unique, so this is a total order (and stable_sort's buffer is not needed).
+  std::sort(due.begin(), due.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (ScheduledCall& call : due) {

@@ -10,6 +10,7 @@
 //   7. scheduled calls and sequences that are due   8. after-every-frame hooks
 //   9. systems' Render      10. end-of-frame sequences, systems' EndOfFrame (captures)
 //  11. destruction of objects marked for it        12. pending scene load / activation
+// Within a step, systems run in the order of platform/core/system_order.h.
 
 #include <deque>
 #include <functional>
@@ -19,8 +20,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -30,6 +33,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/system_order.h"
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
@@ -54,9 +58,13 @@ class SceneSource {
 };
 
 // A subsystem that takes part in the frame (physics, navigation, input, rendering...).
+// Its place among the others comes from the table in platform/core/system_order.h.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  virtual SystemOrder order() const = 0;
+  // Systems that must be installed before this one.
+  virtual std::vector<SystemOrder> dependencies() const { return {}; }
   virtual void BeginFrame() {}
   virtual void FixedStep(float /*dt*/) {}
   virtual void AfterUpdate() {}
@@ -104,11 +112,17 @@ class Engine {
   void SetScreenSize(int w, int h) { screenWidth_ = w, screenHeight_ = h; }
 
   // ---- subsystems and services, one instance per type ----
+  // A system joins the frame at its place in the order table; installing one whose
+  // dependencies are missing, a second service of a type, or a second system with the
+  // same order value throws ProgrammingError.
   template <class T>
   T& AddService(std::unique_ptr<T> service) {
     T& ref = *service;
+    if (services_.count(typeid(T)))
+      throw ProgrammingError(std::string("a service of this type is already installed: ") + typeid(T).name());
+    if constexpr (std::is_base_of_v<EngineSystem, T>) CheckSystem(ref);
     services_[typeid(T)] = std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
-    if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
+    if constexpr (std::is_base_of_v<EngineSystem, T>) InsertSystem(ref);
     return ref;
   }
   template <class T>
@@ -116,6 +130,28 @@ class Engine {
     auto it = services_.find(typeid(T));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+
+  // ---- state of the run, per engine ----
+  // What a class keeps for the whole run (its registered instance, the handlers of a
+  // static event, a pending reward): one T per engine and key, made on first use and
+  // destroyed with the engine right after its objects, so a new engine starts clean.
+  // Main thread only. platform/core/single_instance.h builds the static faces on it.
+  template <class T>
+  T& Local(const void* key = nullptr) {
+    std::shared_ptr<void>& slot = locals_[{std::type_index(typeid(T)), key}];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* FindLocal(const void* key = nullptr) const {
+    auto it = locals_.find({std::type_index(typeid(T)), key});
+    return it == locals_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // True on the thread that made the engine, the one that runs its frames.
+  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+  // The installed systems' order values, as the frame calls them.
+  std::vector<SystemOrder> systemOrder() const;
 
   // ---- frames ----
   // Runs one frame; `realSeconds` is the real time since the last frame (headless
@@ -213,6 +249,9 @@ class Engine {
   void CancelScheduled(Component& c, std::string_view method);
   bool IsScheduled(const Component& c, std::string_view method) const;
 
+  void CheckSystem(const EngineSystem& system) const;
+  void InsertSystem(EngineSystem& system);
+
   void DeliverQueuedMessages();
   void RunFixedSteps();
   void RunFirstFrameHooks();
@@ -239,6 +278,14 @@ class Engine {
   double fixedAccumulator_ = 0;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  struct LocalKeyHash {
+    size_t operator()(const std::pair<std::type_index, const void*>& k) const {
+      return k.first.hash_code() ^ (std::hash<const void*>()(k.second) * 31);
+    }
+  };
+  std::unordered_map<std::pair<std::type_index, const void*>, std::shared_ptr<void>, LocalKeyHash>
+      locals_;
+  const std::thread::id mainThread_ = std::this_thread::get_id();
   std::vector<EngineSystem*> systems_;
 
   SceneSource* source_ = nullptr;
@@ -253,6 +300,8 @@ class Engine {
   bool updateListDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
   std::vector<ScheduledCall> scheduled_;
+  std::vector<ScheduledCall> dueCalls_;  // this frame's due calls while they run
+  static constexpr size_t kScheduledCallsReserved = 256;
   uint64_t scheduleOrder_ = 0;
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
   std::vector<Ref<SceneObject>> destroyQueue_;
@@ -261,6 +310,7 @@ class Engine {
   RunningSequence* runningNow_ = nullptr;
   std::mutex inboxMutex_;
   std::deque<Message> inbox_;
+  std::deque<Message> delivering_;  // the batch being delivered; kept for its memory
 };
 
 }  // namespace engine

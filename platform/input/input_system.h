@@ -54,6 +54,7 @@ struct PointerInput {
 
 class InputSystem final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Input; }
   explicit InputSystem(engine::Engine& engine);
   ~InputSystem() override;
   static InputSystem* Of(engine::Engine& engine) { return engine.Service<InputSystem>(); }
@@ -147,6 +148,7 @@ class InputSystem final : public engine::EngineSystem {
   std::map<std::string, engine::Vec2, std::less<>> controls_;
   std::map<std::string, InputValue, std::less<>> scripted_;
   std::vector<engine::Ref<PlayerInput>> players_;
+  std::vector<engine::Ref<PlayerInput>> evaluating_;  // players_ as the frame began
 };
 
 }  // namespace input

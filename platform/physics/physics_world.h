@@ -37,6 +37,7 @@ struct SweepHit {
 
 class PhysicsWorld final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Physics; }
   // Two colliders closer than this count as touching (the capsule mover keeps a smaller gap).
   static constexpr float kContactOffset = 0.03f;
 
@@ -86,6 +87,12 @@ class PhysicsWorld final : public engine::EngineSystem {
   // Colliders follow their objects at every fixed step and before the first query of a
   // frame; after moving objects in the middle of a frame, this brings them along at once.
   void SyncTransforms() const;
+
+  // Whether colliders on two layers report contacts and trigger entries to each other.
+  // Every pair does unless the level's PhysicsSettings (or this call) says otherwise;
+  // each scene activation starts again from its own settings.
+  void SetLayersCollide(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
 
   int colliderCount() const;
   uint64_t stepCount() const { return steps_; }

@@ -12,6 +12,7 @@ class Animator;
 
 class AnimatorSystem final : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Animation; }
   explicit AnimatorSystem(Engine& engine) : engine_(engine) {}
 
   void Add(Animator& animator);
