@@ -27,7 +27,7 @@
 #include "enemies/object_pool.h"
 #include "platform/core/scene_object.h"
 #include "platform/nav/nav_agent.h"
-#include "platform/nav/nav_mesh_builder.h"
+#include "nav_mesh_builder.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/static_geometry.h"
 #include "support/counting_allocator.h"
