@@ -137,7 +137,8 @@ TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) 
   testing_support::TempDir dir;
   const auto file = dir.path() / "store.sqlite";
   std::mt19937 random(12);
-  int acknowledged = 0;
+  int counted = 0;       // the count in the store after the last round
+  int confirmedThird = 0;  // the last multiple of 3 a child acknowledged
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int pipeFds[2];
@@ -150,6 +151,7 @@ TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) 
       for (int k = store.GetInt("counter") + 1;; ++k) {
         store.SetInt("counter", k);
         if (k % 3 == 0) store.SetInt("third", k);
+        // Reported only after its writes returned: the parent knows k is committed.
         if (write(pipeFds[1], &k, sizeof k) != sizeof k) _exit(1);
       }
     }
@@ -158,7 +160,11 @@ TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) 
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    for (int k; read(pipeFds[0], &k, sizeof k) == sizeof k;) acknowledged = k;
+    int acknowledged = counted;  // a child killed before its first write still kept the count
+    for (int k; read(pipeFds[0], &k, sizeof k) == sizeof k;) {
+      acknowledged = k;
+      if (k % 3 == 0) confirmedThird = k;
+    }
     close(pipeFds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
 
@@ -166,10 +172,13 @@ TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) 
     const int counter = store.GetInt("counter");
     EXPECT_GE(counter, acknowledged);
     EXPECT_LE(counter, acknowledged + 1);
+    // "third" follows every third count: a multiple of 3, kept once acknowledged, and never
+    // ahead of the count.
     const int third = store.GetInt("third");
-    EXPECT_TRUE(third == 0 || third % 3 == 0);
-    EXPECT_GE(third, counter - 3);
-    acknowledged = counter;
+    EXPECT_EQ(third % 3, 0);
+    EXPECT_GE(third, confirmedThird);
+    EXPECT_LE(third, counter);
+    counted = counter;
   }
 }
 
