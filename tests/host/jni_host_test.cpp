@@ -150,10 +150,19 @@ TEST_F(JniHostTest, HundredThousandCallsLeaveNoLocalReferences) {
   std::string output = DesktopJvm::TakeOutput();
   EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
 
-  // The check itself works: 40 references held at once are reported.
+  // The stand-in keeps the newest thousand calls of a long run, and says how many it let go.
+  const auto calls = RecordedCalls();
+  ASSERT_EQ(calls.size(), 1001u);
+  EXPECT_EQ(calls.front(), (std::vector<std::string>{"Dropped", "99000"}));
+  EXPECT_EQ(calls.back(), (std::vector<std::string>{"ShowOPPO"}));
+
+  // The check itself works: 40 references held at once are reported. Checked JNI reports a
+  // thread only past its highest count so far, so a repeated run holds more than the last.
+  static int highest = 0;
+  highest += 40;
   JNIEnv& env = Env();
   std::vector<jobject> held;
-  for (int i = 0; i < 40; ++i) held.push_back(env.NewStringUTF("held"));
+  for (int i = 0; i < highest; ++i) held.push_back(env.NewStringUTF("held"));
   for (jobject o : held) env.DeleteLocalRef(o);
   output = DesktopJvm::TakeOutput();
   EXPECT_NE(output.find("WARNING: JNI local refs"), std::string::npos) << output;
