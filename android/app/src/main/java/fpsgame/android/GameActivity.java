@@ -2,6 +2,8 @@ package fpsgame.android;
 
 import android.content.res.AssetManager;
 import android.os.Bundle;
+import android.system.ErrnoException;
+import android.system.Os;
 import android.util.Log;
 
 import java.io.File;
@@ -36,7 +38,9 @@ public class GameActivity extends SDLActivity {
   protected void onCreate(Bundle savedInstanceState) {
     try {
       unpackContent();
-    } catch (IOException e) {
+      // The game's font travels with its content (a phone has no system copy of it).
+      Os.setenv("FPS_FONT", new File(contentDir(), "fonts/wqy-microhei.ttc").getPath(), true);
+    } catch (IOException | ErrnoException e) {
       Log.e(TAG, "cannot unpack the game's content", e);
     }
     super.onCreate(savedInstanceState);
