@@ -31,7 +31,8 @@ namespace app {
 namespace {
 // The stand-in host at the desk: it logs each call and grants rewarded videos after
 // --auto-reward S (default 1 s in the window, never in headless runs unless given).
-std::unique_ptr<engine::HostBridge> MakeDesktopHost(engine::Engine& engine, const Options& options) {
+std::unique_ptr<engine::HostBridge> MakeDesktopHost(engine::Engine& engine,
+                                                    const Options& options) {
   std::optional<double> rewardAfter = options.autoReward;
   if (!rewardAfter && !options.headless) rewardAfter = 1.0;
   return std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
@@ -40,7 +41,8 @@ std::unique_ptr<engine::HostBridge> MakeDesktopHost(engine::Engine& engine, cons
 
 // The host of a run without --host: the activity that hosts the game on Android, the
 // desktop stand-in elsewhere.
-std::unique_ptr<engine::HostBridge> MakeDefaultHost(engine::Engine& engine, const Options& options) {
+std::unique_ptr<engine::HostBridge> MakeDefaultHost(engine::Engine& engine,
+                                                    const Options& options) {
 #ifdef __ANDROID__
   (void)options;
   return engine::MakeAndroidHost(engine::Host::PostTo(engine));

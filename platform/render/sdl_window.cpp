@@ -32,7 +32,8 @@ GlWindow::GlWindow(const WindowOptions& options) {
     const std::string why = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw WindowError(std::string(gles_ ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + why);
+    throw WindowError(
+        std::string(gles_ ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + why);
   }
   SDL_GL_MakeCurrent(window_, context_);
   // Adaptive vsync where the driver has it, plain vsync otherwise.

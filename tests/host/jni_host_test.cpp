@@ -199,8 +199,7 @@ TEST_F(JniHostTest, AdManagersReachTheActivityAndTheRewardComesBack) {
 // glue hands over, here the stand-in's. Without either, every call fails (and is logged
 // by its caller) rather than the game failing to start.
 TEST_F(JniHostTest, ActivityHostCallsTheActivityAndTakesItsAnswers) {
-  std::unique_ptr<HostBridge> phone =
-      MakeActivityHost(&Env(), host_->activity(), answers_.Sink());
+  std::unique_ptr<HostBridge> phone = MakeActivityHost(&Env(), host_->activity(), answers_.Sink());
   ASSERT_TRUE(phone->Call("Echo", {"Recorder", "Got", "从手机"}).ok);
   const std::vector<Message> got = answers_.Take();
   ASSERT_EQ(got.size(), 1u);

@@ -141,7 +141,8 @@ class WindowRenderTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(WindowRenderTest, SceneAndChineseLabelLandWhereTheyBelong) {
   // Kept in the test's folder to look at.
-  const std::filesystem::path file = std::string("window_render_test_") + PathName(GetParam()) + ".png";
+  const std::filesystem::path file =
+      std::string("window_render_test_") + PathName(GetParam()) + ".png";
   e().RunFrames(2);
   render::ScreenCapture::Of(e())->Capture(file);
   e().RunFrames(1);
