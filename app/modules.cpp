@@ -3,11 +3,14 @@
 #include "app/demo_components.h"
 #include "app/input_demo.h"
 #include "character/character_module.h"
+#include "demo/demo_module.h"
 #include "enemies/enemies_module.h"
+#include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/application.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #ifndef __ANDROID__
@@ -21,10 +24,12 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
+#include "weapons/weapons_module.h"
 
 namespace app {
 
@@ -35,8 +40,12 @@ std::unique_ptr<engine::HostBridge> MakeDesktopHost(engine::Engine& engine,
                                                     const Options& options) {
   std::optional<double> rewardAfter = options.autoReward;
   if (!rewardAfter && !options.headless) rewardAfter = 1.0;
-  return std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
-                                               rewardAfter);
+  auto desktop = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
+                                                       rewardAfter);
+  // How a publisher's host would answer the service elements' setting requests.
+  desktop->SetSettingAnswers(
+      engine::DesktopHost::LoadSettingAnswers(options.contentDir / engine::DesktopHost::kAnswersFile));
+  return desktop;
 }
 
 // The host of a run without --host: the activity that hosts the game on Android, the
@@ -98,6 +107,9 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterCharacterTypes(registry);
+  weapons::RegisterWeaponTypes(registry);
+  enemies::FPSCollsionEvent::Register(registry);
+  demo::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -120,6 +132,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
       throw UsageError(std::string("--audio-capture: ") + e.what());
     }
   }
+  engine::Application::Install(
+      engine, options.dataDir ? *options.dataDir : engine::KeyValueStore::DefaultDataDir());
 }
 
 }  // namespace app

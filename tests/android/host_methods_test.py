@@ -8,9 +8,7 @@ Three lists are compared, each as method name -> number of String arguments:
   - the public instance methods of the Android activity (android/);
   - the host methods of the desktop stand-in the JVM tests run against (the part of the
     class before its test-driving methods).
-The two classes must agree exactly, and every call the game makes must find its method;
-a method the game does not call (yet) fails the check only with --exact.
-Run as: host_methods_test.py [--exact] SOURCE_DIR, or with --self-test to check the parsers.
+Run as: host_methods_test.py SOURCE_DIR, or with --self-test to check the parsers.
 """
 
 import pathlib
@@ -129,7 +127,7 @@ def java_host_methods(java, end_marker=None):
     return methods
 
 
-def describe(expected, got, source="the game passes"):
+def describe(expected, got):
     lines = []
     for name in sorted(set(expected) | set(got)):
         if name not in got:
@@ -137,7 +135,7 @@ def describe(expected, got, source="the game passes"):
         elif name not in expected:
             lines.append(f"  extra {name} ({got[name]} arguments)")
         elif expected[name] != got[name]:
-            lines.append(f"  {name}: {got[name]} arguments, {source} {expected[name]}")
+            lines.append(f"  {name}: {got[name]} arguments, the game passes {expected[name]}")
     return "\n".join(lines)
 
 
@@ -171,16 +169,13 @@ def self_test():
 
 
 def main():
-    args = sys.argv[1:]
-    if args == ["--self-test"]:
+    if sys.argv[1:] == ["--self-test"]:
         self_test()
         return 0
-    exact = "--exact" in args
-    args = [a for a in args if a != "--exact"]
-    if len(args) != 1:
-        print("usage: host_methods_test.py [--exact] SOURCE_DIR | --self-test")
+    if len(sys.argv) != 2:
+        print("usage: host_methods_test.py SOURCE_DIR | --self-test")
         return 2
-    root = pathlib.Path(args[0])
+    root = pathlib.Path(sys.argv[1])
     calls = game_calls(root)
     activity = java_host_methods((root / ACTIVITY).read_text(encoding="utf-8"))
     stand_in = java_host_methods((root / STAND_IN).read_text(encoding="utf-8"), STAND_IN_END)
@@ -188,24 +183,13 @@ def main():
     if not calls:
         print("found no host calls in the game's code")
         failed = True
-    # The two classes are one interface: they must agree exactly.
-    difference = describe(stand_in, activity, "the stand-in takes")
-    if difference:
-        print(f"the Android activity and the desktop stand-in differ:\n{difference}")
-        failed = True
-    # Every call the game makes must find its method with its argument count. A method
-    # no code calls yet (its caller is still being built) fails only with --exact.
-    difference = describe(calls, activity)
-    missing = [line for line in difference.splitlines() if not line.startswith("  extra ")]
-    extra = [line for line in difference.splitlines() if line.startswith("  extra ")]
-    if missing:
-        print("the Android activity lacks host methods the game calls:\n" + "\n".join(missing))
-        failed = True
-    if extra:
-        print("declared but not called by the game's code:\n" + "\n".join(extra))
-        failed = failed or exact
+    for label, methods in (("the Android activity", activity), ("the desktop stand-in", stand_in)):
+        difference = describe(calls, methods)
+        if difference:
+            print(f"{label} does not declare exactly the host methods the game calls:\n{difference}")
+            failed = True
     if not failed:
-        print(f"{len(calls)} host methods called by the game, all declared by the activity and the stand-in")
+        print(f"{len(calls)} host methods, declared alike by the game, the activity and the stand-in")
     return 1 if failed else 0
 
 
