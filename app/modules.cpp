@@ -109,7 +109,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   character::RegisterCharacterTypes(registry);
   weapons::RegisterWeaponTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
-  demo::RegisterTypes(registry);
+  demo::RegisterDemoUtilityTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
