@@ -6,6 +6,11 @@
 #include "app/run.h"
 #include "app/session.h"
 
+#ifdef __ANDROID__
+// SDL's Android glue loads libmain.so and calls SDL_main, which this renames main to.
+#include <SDL_main.h>
+#endif
+
 #ifndef FPS_DEFAULT_CONTENT_DIR
 #define FPS_DEFAULT_CONTENT_DIR "content"
 #endif

@@ -33,7 +33,7 @@ const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "               [--autoplay] [--screenshot T:FILE] [--fps-cap N]\n"
+         "               [--autoplay] [--screenshot T:FILE] [--fps-cap N] [--gles]\n"
          "               [--audio-capture FILE] [--help]\n";
 }
 
@@ -55,6 +55,7 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     if (flag == "--headless") o.headless = true;
     else if (flag == "--help" || flag == "-h") o.help = true;
     else if (flag == "--autoplay") o.autoplay = true;
+    else if (flag == "--gles") o.gles = true;
     else if (flag == "--scene") o.scene = value();
     else if (flag == "--seed") o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
     else if (flag == "--fixed-dt") {
@@ -90,6 +91,8 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     throw UsageError("--audio-capture records headless runs (add --headless)");
   if (o.headless && o.fpsCap)
     throw UsageError("--fps-cap paces the window; headless runs take --fixed-dt steps");
+  if (o.headless && o.gles)
+    throw UsageError("--gles picks the window's OpenGL; headless runs draw nothing");
   return o;
 }
 

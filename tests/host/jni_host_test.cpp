@@ -204,5 +204,23 @@ TEST_F(JniHostTest, AdManagersReachTheActivityAndTheRewardComesBack) {
                                       "ShowVideo\x1fQV_RewardManager\x1fRewardCallBack\x1f"}));
 }
 
+// What an Android run installs: a bridge over the activity object and the environment the
+// glue hands over, here the stand-in's. Without either, every call fails (and is logged
+// by its caller) rather than the game failing to start.
+TEST_F(JniHostTest, ActivityHostCallsTheActivityAndTakesItsAnswers) {
+  std::unique_ptr<HostBridge> phone = MakeActivityHost(&Env(), host_->activity(), answers_.Sink());
+  ASSERT_TRUE(phone->Call("Echo", {"Recorder", "Got", "从手机"}).ok);
+  const std::vector<Message> got = answers_.Take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].value, "从手机");
+  ASSERT_TRUE(phone->Call("ShowVIVO", {}).ok);
+  EXPECT_EQ(RecordedCalls(), (std::vector<std::vector<std::string>>{{"ShowVIVO"}}));
+
+  for (auto [env, activity] : {std::pair<JNIEnv*, jobject>{nullptr, host_->activity()},
+                               std::pair<JNIEnv*, jobject>{&Env(), nullptr}})
+    EXPECT_FALSE(MakeActivityHost(env, activity, answers_.Sink())->Call("ShowVIVO", {}).ok);
+  EXPECT_TRUE(RecordedCalls().empty());
+}
+
 }  // namespace
 }  // namespace engine
