@@ -21,6 +21,7 @@
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
+#include "weapons/weapons_module.h"
 
 namespace app {
 
@@ -69,6 +70,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
+  weapons::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
