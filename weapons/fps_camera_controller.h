@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/anim/helpers.h"
+#include "platform/anim/layered_pose_animator.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 
@@ -44,7 +45,7 @@ struct CameraPose {
   engine::Vec3 scale{0};
 };
 
-class FPSCameraController : public engine::Component {
+class FPSCameraController : public engine::Component, public engine::PoseCameraController {
  public:
   static constexpr float kShotRange = 250;
   static constexpr int kIgnoredLayer = 11;  // the player's own layer
@@ -63,8 +64,8 @@ class FPSCameraController : public engine::Component {
 
   ~FPSCameraController() override;
 
-  virtual void Initialize();
-  virtual void UpdateCamera();
+  void Initialize() override;
+  void UpdateCamera() override;
   virtual void PlayCameraShake(engine::CameraShakeAsset* newShake);
   virtual void PlayCameraAnimation(engine::CameraClipAsset* newAnimation);
   virtual void PlayCameraAnimation(const engine::AnimationClip* newAnimation);

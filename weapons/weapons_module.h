@@ -1,14 +1,11 @@
 #pragma once
-// The weapons subsystem's types that content can name.
+// The weapons subsystem's types: the held-item base and what derives from it.
 
 namespace engine {
 class TypeRegistry;
 }
 
 namespace weapons {
-
-// Idempotent; registers the animation types it builds on too (the enemy types are the
-// enemies module's).
+// Idempotent; registers the animation types the items build on too.
 void RegisterTypes(engine::TypeRegistry& registry);
-
 }  // namespace weapons

@@ -10,6 +10,11 @@
 #include "platform/anim/input_property_table.h"
 #include "platform/anim/playable_graph.h"
 #include "platform/anim/recoil_animator.h"
+#include "platform/anim/item_pose.h"
+#include "platform/anim/layered_pose_animator.h"
+#include "platform/anim/overlay_clip.h"
+#include "platform/anim/pose_layer.h"
+#include "platform/anim/rig.h"
 #include "platform/core/codec.h"
 
 namespace engine {
@@ -24,6 +29,15 @@ void RegisterAnimTypes(TypeRegistry& registry) {
   AnimationClip::Register(registry);
   RegisterCameraAssetTypes(registry);
   RegisterRecoilTypes(registry);
+  RigAsset::Register(registry);
+  RigHierarchy::Register(registry);
+  BoneMotionAsset::Register(registry);
+  BoneOffsetLayerSettings::Register(registry);
+  ItemPoseProfile::Register(registry);
+  ItemPoseEntity::Register(registry);
+  OverlayClipAsset::Register(registry);
+  OverlayClipPlayer::Register(registry);
+  LayeredPoseAnimator::Register(registry);
 }
 
 void InstallAnimation(Engine& engine) {

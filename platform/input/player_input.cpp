@@ -68,12 +68,6 @@ InputValue AsKind(engine::Vec2 raw, ValueKind kind) {
 
 }  // namespace
 
-const ActionHandlers::Handler* ActionHandlers::Find(std::string_view name) const {
-  for (const Handler& h : handlers_)
-    if (h.name == name) return &h;
-  return nullptr;
-}
-
 void PlayerInput::Register(engine::TypeRegistry& registry) {
   registry.Component<PlayerInput>("PlayerInput").Field("actions", &PlayerInput::actions);
 }
@@ -173,13 +167,15 @@ void PlayerInput::Deliver(InputAction& action, ActionPhase phase, const InputVal
   for (const engine::Ref<engine::Component>& ref : targets) {
     if (!stillDelivering()) return;
     engine::Component* c = ref.Get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    auto* receiver = dynamic_cast<ActionReceiver*>(c);
-    if (!receiver) continue;
-    const ActionHandlers::Handler* h = receiver->actionHandlers().Find(handlerName);
-    if (!h || (!h->takesValue && !becamePressed)) continue;
+    if (!c || !c->isActiveAndEnabled() || !c->type()) continue;
+    const engine::MethodInfo* m = c->type()->FindMethod(handlerName);
+    if (!m) continue;
+    // A handler without a parameter is a trigger: presses only.
+    const bool trigger = m->arg == engine::ArgKind::None;
+    if (!trigger && m->arg != engine::ArgKind::Input) continue;
+    if (trigger && !becamePressed) continue;
     try {
-      h->invoke(*receiver, value);
+      m->invoke(*c, engine::Value(value));
     } catch (const std::exception& e) {
       LogLine("input handler " + std::string(c->type() ? c->type()->name() : "component") + "." +
               handlerName + " failed: " + e.what());

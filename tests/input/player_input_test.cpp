@@ -30,7 +30,7 @@ std::string Text(const char* name, const InputValue& v) {
   return buf;
 }
 
-class Character final : public engine::Component, public input::ActionReceiver {
+class Character final : public engine::Component {
  public:
   std::vector<std::string> heard;
   void OnFire(const InputValue& v) { heard.push_back(Text("Fire", v)); }
@@ -38,16 +38,14 @@ class Character final : public engine::Component, public input::ActionReceiver {
   void OnLean(const InputValue& v) { heard.push_back(Text("Lean", v)); }
   void OnMove(const InputValue& v) { heard.push_back(Text("Move", v)); }
   void OnLook(const InputValue& v) { heard.push_back(Text("Look", v)); }
-  const input::ActionHandlers& actionHandlers() const override {
-    static const input::ActionHandlers table = input::ActionHandlers()
-                                                   .On("OnFire", &Character::OnFire)
-                                                   .On("OnReload", &Character::OnReload)
-                                                   .On("OnLean", &Character::OnLean)
-                                                   .On("OnMove", &Character::OnMove)
-                                                   .On("OnLook", &Character::OnLook);
-    return table;
+  static void Register(engine::TypeRegistry& r) {
+    r.Component<Character>("Character")
+        .Method("OnFire", &Character::OnFire)
+        .Method("OnReload", &Character::OnReload)
+        .Method("OnLean", &Character::OnLean)
+        .Method("OnMove", &Character::OnMove)
+        .Method("OnLook", &Character::OnLook);
   }
-  static void Register(engine::TypeRegistry& r) { r.Component<Character>("Character"); }
 };
 
 const char* kControls = R"({"type": "InputActionSet", "actions": [
@@ -123,6 +121,20 @@ TEST_F(PlayerInputTest, ValuesSendEveryChangeEndingWithZero) {
   EXPECT_THAT(Frame(), ElementsAre());  // below the press point
   in().WriteControl("<Gamepad>/rightTrigger", {0.7f, 0});
   EXPECT_THAT(Frame(), ElementsAre("Fire pressed"));
+}
+
+// Action handlers are the type's registered methods: the one table also answers named
+// messages and scheduled calls, while a handler taking an input value cannot be sent a
+// text message.
+TEST_F(PlayerInputTest, ActionHandlersAreTheRegisteredMethods) {
+  EXPECT_TRUE(e.Deliver({"Player", "OnReload", ""}));
+  EXPECT_THAT(character->heard, ElementsAre("Reload"));
+  character->heard.clear();
+  EXPECT_FALSE(e.Deliver({"Player", "OnFire", "1"}));
+  EXPECT_TRUE(character->heard.empty());
+  const engine::MethodInfo* fire = character->type()->FindMethod("OnFire");
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->arg, engine::ArgKind::Input);
 }
 
 TEST_F(PlayerInputTest, CallbacksSeeThePhasesOfAnAction) {
