@@ -2,8 +2,12 @@
 
 #include "platform/anim/anim_module.h"
 #include "platform/core/type_registry.h"
+#include "weapons/attachments.h"
 #include "weapons/fps_camera_controller.h"
 #include "weapons/fps_item.h"
+#include "weapons/grenade.h"
+#include "weapons/melee_weapon.h"
+#include "weapons/weapon.h"
 
 namespace weapons {
 
@@ -12,6 +16,10 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterAnimTypes(registry);
   FPSItem::Register(registry);
   FPSCameraController::Register(registry);
+  RegisterAttachmentTypes(registry);
+  MeleeWeapon::Register(registry);
+  Weapon::Register(registry);
+  Grenade::Register(registry);
 }
 
 }  // namespace weapons
