@@ -39,6 +39,7 @@ bool IsZero(engine::Quat q) {
 
 }  // namespace
 
+FPSCameraController::FPSCameraController() = default;
 FPSCameraController::~FPSCameraController() = default;
 
 void FPSCameraController::Register(engine::TypeRegistry& registry) {

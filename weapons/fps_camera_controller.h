@@ -62,6 +62,7 @@ class FPSCameraController : public engine::Component, public engine::PoseCameraC
   engine::Ref<enemies::InintManager> ScourcePool;  // per-shot sound objects
   engine::Ref<enemies::InintManager> BulletHit;    // hit effects on enemies
 
+  FPSCameraController();
   ~FPSCameraController() override;
 
   void Initialize() override;

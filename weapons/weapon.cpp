@@ -141,7 +141,8 @@ void Weapon::OnUnEquip() {
 
 bool Weapon::OnFirePressed() {
   const double now = time().realtimeSinceStartup;
-  if (now - _lastRecoilTime < static_cast<double>(60.0f / fireRate)) return false;
+  // A microsecond of slack: a press exactly one interval later must not lose to rounding.
+  if (now - _lastRecoilTime + 1e-6 < static_cast<double>(60.0f / fireRate)) return false;
   _lastRecoilTime = now;
   _bursts = burstLength;
   OnFire();
