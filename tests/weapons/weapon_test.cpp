@@ -340,7 +340,7 @@ TEST_F(Sights, AttachmentTypeOneIsTheBarrelTwoTheGripAnyOtherTheActiveScope) {
     EXPECT_EQ(w.gripAttachments._activeIndex, c.grip);
     EXPECT_EQ(w.scopeGroups[0]._activeIndex, c.scope);
   }
-  EXPECT_TRUE(second->object().activeSelf());  // index 0 again after the last change
+  EXPECT_FALSE(second->object().activeSelf());  // hidden while the second scope is mounted
 }
 
 TEST_F(Sights, GroupsShowTheActiveMemberAndRelinkItsLayers) {
