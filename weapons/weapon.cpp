@@ -131,7 +131,7 @@ void Weapon::OnUnEquip() {
     pose->LinkAnimatorLayer(unEquipMotion);
   // The magazine goes back to the total: the next equip draws a fresh one, nothing lost.
   if (bulletSettings && _magazine > 0) {
-    bulletSettings->DefaultBulletTotal += _magazine;
+    bulletSettings->AddBullets(_magazine);
     SetMagazine(0);
   }
   equipped_ = false;
@@ -202,8 +202,9 @@ bool Weapon::OnFireReleased() {
 
 bool Weapon::OnReload() {
   if (!engine::OverlayClipAsset::IsValid(reloadClip) || !bulletSettings) return false;
-  const int32_t all = bulletSettings->DefaultBulletTotal + _magazine;
-  bulletSettings->DefaultBulletTotal = all;
+  // Saturating, like every other addition to the total: a huge reserve must not wrap.
+  bulletSettings->AddBullets(_magazine);
+  const int32_t all = bulletSettings->DefaultBulletTotal;
   if (all - magazine >= 1) {
     bulletSettings->DefaultBulletTotal = all - magazine;
     _magazine = magazine;
