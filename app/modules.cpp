@@ -4,10 +4,10 @@
 #include "app/input_demo.h"
 #include "character/character_module.h"
 #include "enemies/enemies_module.h"
+#include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
-#include "platform/content/automation.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -49,8 +49,7 @@ void InstallHost(engine::Engine& engine, const Options& options) {
     throw UsageError(std::string("--host: ") + e.what());
   }
   engine::Host::Install(engine, std::move(bridge));
-  if (engine::Automation* automation = engine::Automation::Of(engine))
-    engine::AddHostCommand(*automation, engine);
+  engine::AddHostCommand(engine);
 }
 }  // namespace
 
@@ -71,13 +70,15 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
   weapons::RegisterTypes(registry);
+  enemies::FPSCollsionEvent::Register(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
   physics::PhysicsWorld::Install(engine);
   nav::NavWorld::Install(engine);
   engine::InstallAnimation(engine);
-  // Input before the user interface: the UI routes the pointer events input applies.
+  // The frame calls systems in the order of platform/core/system_order.h, not in this
+  // order; the user interface needs input installed first (it routes input's pointers).
   input::InstallInput(engine);
   ui::InstallUi(engine);
 

@@ -1,5 +1,6 @@
 #include "weapons/fps_item.h"
 
+#include "platform/anim/anim_module.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/pose_layer.h"
 #include "platform/core/codec.h"
@@ -31,6 +32,8 @@ void FPSItem::OnChangeFireMode() {}
 void FPSItem::OnAttachmentChanged(int) {}
 
 void FPSItem::Register(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("FPSItem")) return;
+  engine::RegisterAnimTypes(registry);
   registry.Component<FPSItem>("FPSItem")
       .Field("overrideController", &FPSItem::overrideController)
       .Field("equipMotion", &FPSItem::equipMotion)

@@ -44,6 +44,7 @@ class FPSItem : public engine::Component {
   virtual void OnChangeFireMode();
   virtual void OnAttachmentChanged(int attachmentTypeIndex);
 
+  // Idempotent (the character registers it as well).
   static void Register(engine::TypeRegistry& registry);
 };
 

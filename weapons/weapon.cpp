@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "character/fps_controller.h"
 #include "enemies/object_pool.h"
 #include "game/game_data.h"
 #include "platform/anim/animator.h"
@@ -79,7 +80,7 @@ ScopeAttachment* Weapon::ActiveScope() const {
 void Weapon::OnEquip(engine::SceneObject& parent) {
   _fpsAnimator = parent.GetComponent<engine::LayeredPoseAnimator>();
   _fpsAnimatorEntity = object().GetComponent<engine::ItemPoseEntity>();
-  _fpsController = parent.GetComponentByType("FPSController");
+  _fpsController = parent.GetComponent<character::FPSController>();
   _weaponAnimator = object().GetComponentInChildren<engine::Animator>(true);
   _controllerAnimator = parent.GetComponent<engine::Animator>();
   _userInputController = parent.GetComponent<engine::InputPropertyTable>();
@@ -105,6 +106,7 @@ void Weapon::OnEquip(engine::SceneObject& parent) {
     pattern->Init(recoilPatternSettings);
   if (pose) pose->LinkAnimatorLayer(equipMotion);
   equipped_ = true;
+  LogLine("holding " + object().name());
 }
 
 void Weapon::InitializeAttachments() {

@@ -6,6 +6,6 @@ class TypeRegistry;
 }
 
 namespace weapons {
-// Idempotent; registers the animation types the items build on too.
+// Idempotent; registers the character and animation types the items build on too.
 void RegisterTypes(engine::TypeRegistry& registry);
 }  // namespace weapons

@@ -1,6 +1,6 @@
 #include "platform/input/input_module.h"
 
-#include "platform/content/automation.h"
+#include "platform/core/script_commands.h"
 #include "platform/input/action_set.h"
 #include "platform/input/input_system.h"
 #include "platform/input/player_input.h"
@@ -22,11 +22,11 @@ const engine::Json& Require(const engine::Json& line, const char* key) {
   return line.at(key);
 }
 
-void AddCommands(engine::Automation& automation, InputSystem& input) {
+void AddCommands(engine::ScriptCommands& commands, InputSystem& input) {
   // {"action": NAME, "pressed": BOOL} or {"action": NAME, "value": NUMBER | [X, Y]}.
   // The value holds, like a held control, until the next command for the action;
   // "pressed": false or a zero value lets go of it.
-  automation.AddLineCommand("action", {"pressed", "value"}, [&input](const engine::Json& line) {
+  commands.AddLine("action", {"pressed", "value"}, [&input](const engine::Json& line) {
     const engine::Json& name = Require(line, "action");
     if (!name.is_string()) throw engine::ScriptError("\"action\" names an action");
     const bool pressed = line.contains("pressed");
@@ -46,7 +46,7 @@ void AddCommands(engine::Automation& automation, InputSystem& input) {
                             value.magnitude() == 0 ? std::nullopt : std::optional(value));
   });
   // {"key": KEY, "down": BOOL}
-  automation.AddLineCommand("key", {"down"}, [&input](const engine::Json& line) {
+  commands.AddLine("key", {"down"}, [&input](const engine::Json& line) {
     const engine::Json& name = Require(line, "key");
     const engine::Json& down = Require(line, "down");
     if (!name.is_string()) throw engine::ScriptError("\"key\" names a key");
@@ -56,7 +56,7 @@ void AddCommands(engine::Automation& automation, InputSystem& input) {
     input.OnKey(*key, down.get<bool>());
   });
   // {"touch": [X, Y]}: a tap, down in one frame and up in the next.
-  automation.AddCommand(
+  commands.Add(
       "touch", [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
 }
 
@@ -70,8 +70,7 @@ void RegisterInputTypes(engine::TypeRegistry& registry) {
 
 void InstallInput(engine::Engine& engine) {
   InputSystem& input = InputSystem::Install(engine);
-  if (engine::Automation* automation = engine::Automation::Of(engine))
-    AddCommands(*automation, input);
+  AddCommands(engine::ScriptCommands::Of(engine), input);
 }
 
 }  // namespace input
