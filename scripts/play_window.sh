@@ -31,9 +31,8 @@ click 0.8 340 365    # 僵尸
 click 0.8 340 365    # 简单: the arena loads
 sleep 9
 xdotool mousemove 640 360
-press 1              # the first click in the level takes the mouse for looking
-sleep 0.5
-press 3              # aim through the scope
+press 3              # aim through the scope (before the first left click takes the mouse:
+                     # under Xvfb, right presses in relative mouse mode do not arrive)
 sleep 1.5
 for burst in 1 2 3 4 5 6 7 8; do
   xdotool mousedown 1; sleep 1.2; xdotool mouseup 1; sleep 0.4
@@ -43,7 +42,5 @@ sleep 2
 for burst in 1 2 3 4 5 6; do
   xdotool mousedown 1; sleep 1.2; xdotool mouseup 1; sleep 0.4
 done
-press 3              # back to the hip
-sleep 0.5
 key g                # a grenade
 sleep 30             # the zombies close in: the game-over panel

@@ -58,6 +58,16 @@ def node(name, position, components=None, children=None, active=True):
     return o
 
 
+def hollow_tube(width, length, y, z, wall=0.006):
+    """A square optic tube open at both ends, so that an eye at its back sees through it."""
+    h = width / 2
+    return [mesh("Top", "Box", [width, wall, length], DARK, [0, y + h, z]),
+            mesh("Bottom", "Box", [width, wall, length], DARK, [0, y - h, z]),
+            mesh("Left", "Box", [wall, width, length], DARK, [-h, y, z]),
+            mesh("Right", "Box", [wall, width, length], DARK, [h, y, z]),
+            mesh("Mount", "Box", [0.02, y - h - 0.05, 0.05], DARK, [0, (y - h + 0.05) / 2, z])]
+
+
 def muzzle(z):
     return node("Muzzle", [0, 0, z], children=[node("Flash", [0, 0, 0], [
         {"type": "ParticleEffect", "burstCount": 10, "lifetime": 0.07, "speed": 3, "spreadAngle": 28,
@@ -92,11 +102,11 @@ def rifle():
     # a red dot or holographic sight canted on the right (group 1); cycling scopes changes
     # which one the player aims through, editing attachments which optic sits in a group.
     optics = [
-        attachment("Scope4x", [mesh("Tube", "Cylinder", [0.045, 0.2, 0.045], DARK, [0, 0.1, 0.04], ALONG_Z),
-                               mesh("Lens", "Cylinder", [0.05, 0.01, 0.05], GLASS, [0, 0.1, 0.145], ALONG_Z)],
+        attachment("Scope4x", hollow_tube(0.045, 0.2, 0.105, 0.04) +
+                   [mesh("Ring", "Box", [0.055, 0.012, 0.012], GLASS, [0, 0.131, 0.14])],
                    scope={"aimFovZoom": 0.4, "sensitivityMultiplier": 0.45, "aimPoint": "Sights/Group0/Scope4x/AimPoint"}),
-        attachment("Scope8x", [mesh("Tube", "Cylinder", [0.05, 0.28, 0.05], DARK, [0, 0.105, 0.04], ALONG_Z),
-                               mesh("Lens", "Cylinder", [0.06, 0.01, 0.06], GLASS, [0, 0.105, 0.185], ALONG_Z)],
+        attachment("Scope8x", hollow_tube(0.05, 0.28, 0.105, 0.04) +
+                   [mesh("Ring", "Box", [0.06, 0.012, 0.012], GLASS, [0, 0.134, 0.18])],
                    scope={"aimFovZoom": 0.2, "sensitivityMultiplier": 0.25, "aimPoint": "Sights/Group0/Scope8x/AimPoint"},
                    active=False),
     ]
