@@ -57,8 +57,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
-  game::RegisterTypes(registry);
-  enemies::RegisterTypes(registry);
+  game::RegisterGameTypes(registry);
+  enemies::RegisterEnemyTypes(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
@@ -68,8 +68,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
-  character::RegisterTypes(registry);
-  weapons::RegisterTypes(registry);
+  character::RegisterCharacterTypes(registry);
+  weapons::RegisterWeaponTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
 }
 

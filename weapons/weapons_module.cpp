@@ -12,9 +12,9 @@
 
 namespace weapons {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
+void RegisterWeaponTypes(engine::TypeRegistry& registry) {
   if (!registry.FirstRegistration("weapons")) return;
-  character::RegisterTypes(registry);
+  character::RegisterCharacterTypes(registry);
   FPSItem::Register(registry);
   FPSCameraController::Register(registry);
   RegisterAttachmentTypes(registry);

@@ -323,6 +323,13 @@ void AudioSystem::EndOfFrame() {
   const double elapsed = std::max(0.0, now - lastMixTime_);
   lastMixTime_ = now;
   if (impl_->output != Output::Silent || !impl_->renderSamples) return;
+  // With no voice playing there is nothing to advance: a silent level costs no mixing.
+  const bool anyPlaying = std::any_of(impl_->voices.begin(), impl_->voices.end(),
+                                      [](const auto& v) { return Impl::SourceState(v.second) == AL_PLAYING; });
+  if (!anyPlaying) {
+    pendingFrames_ = 0;
+    return;
+  }
   // Mix (and drop) exactly the frames this frame's time covers, so voices reach their
   // ends on the clock the rest of the engine runs on.
   pendingFrames_ += elapsed * kSilentRate;

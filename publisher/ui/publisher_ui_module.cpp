@@ -6,6 +6,7 @@
 namespace publisher {
 
 void RegisterPublisherUiTypes(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("publisher/ui")) return;
   QV_CanvasController::Register(registry);
   QV_BgmManager::Register(registry);
   QV_MusicSetting::Register(registry);

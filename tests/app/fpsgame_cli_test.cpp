@@ -29,6 +29,9 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --host cloud", "--host is desktop, jvm or none"},
       {"--headless --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
       {"--headless --screenshot later", "--screenshot needs T:FILE"},
+      {"--headless --fps-cap 30", "--fps-cap paces the window"},
+      {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
+      {"--fps-cap 5000", "--fps-cap is at most 1000"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(args);
