@@ -8,6 +8,7 @@
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -19,6 +20,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
 #include "platform/ui/ui_module.h"
+#include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
 #include "weapons/weapons_module.h"
@@ -64,6 +66,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   DemoInputLogger::Register(registry);
   publisher::RegisterAdsTypes(registry);
   publisher::RegisterPublisherUiTypes(registry);
+  publisher::RegisterAdDispatchTypes(registry);
   render::RegisterRenderTypes(registry);
   audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
@@ -86,6 +89,13 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   render::InstallRenderData(engine);
   for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
   audio::InstallAudio(engine);
+  if (options.audioCapture) {
+    try {
+      audio::AudioSystem::Of(engine)->StartCapture(*options.audioCapture);
+    } catch (const audio::AudioError& e) {
+      throw UsageError(std::string("--audio-capture: ") + e.what());
+    }
+  }
 }
 
 }  // namespace app

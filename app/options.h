@@ -32,6 +32,8 @@ struct Options {
   std::filesystem::path contentDir;
   bool autoplay = false;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
+  // --audio-capture FILE: a headless run's mixed sound as a WAV file.
+  std::optional<std::filesystem::path> audioCapture;
   // --fps-cap N: the window draws at most N frames a second (default: the display's rate).
   std::optional<double> fpsCap;
 };

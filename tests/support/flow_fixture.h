@@ -1,9 +1,9 @@
 #pragma once
 // A headless engine for the game-flow and publisher-interface tests: the types of the
-// user interface, audio, render data, ads, publisher interface and game flow; a content
-// folder of the test's own (or the shipped one); a persistent store in a folder that
-// survives a "restart" (a new engine); a host that records every call; the automation
-// commands (click, drag, ...).
+// user interface, audio, render data, ads, publisher interface, the ad registry and its
+// triggers, and game flow; a content folder of the test's own (or the shipped one); a
+// persistent store in a folder that survives a "restart" (a new engine); a host that
+// records every call; the automation commands (click, drag, ...).
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "platform/render/render_module.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/ui_module.h"
+#include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
 #include "support/temp_dir.h"
@@ -61,6 +62,7 @@ class FlowFixture : public ::testing::Test {
     render::RegisterRenderTypes(e.types());
     publisher::RegisterAdsTypes(e.types());
     publisher::RegisterPublisherUiTypes(e.types());
+    publisher::RegisterAdDispatchTypes(e.types());
     game::RegisterGameTypes(e.types());
     engine::ContentLibrary::Install(e, contentRoot);
     engine::KeyValueStore::Install(e, dir.path() / "data");

@@ -231,8 +231,9 @@ def button(name, pos, size, color, text, bindings, text_size=30):
                [obj("Text", None, None, [fill(), label(text, text_size, (0.1, 0.08, 0.05, 1), bold=True)])])
 
 
-def panel(name, title, title_color, body, buttons):
-    return obj(name, None, None, [fill(), {"type": "Image", "color": [0, 0, 0, 0.55]}], [
+def panel(name, title, title_color, body, buttons, extra=()):
+    # `extra`: further components of the panel's root (an ad trigger that fires on show).
+    return obj(name, None, None, [fill(), {"type": "Image", "color": [0, 0, 0, 0.55]}] + list(extra), [
         obj("Box", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [520, 360]),
                                 {"type": "Image", "color": [0.1, 0.12, 0.16, 0.92]}], [
             obj("Title", None, None, [rect([0, 1], [1, 1], [0.5, 1], [0, -24], [0, 70]),
@@ -292,10 +293,12 @@ def match_canvas():
               [button("ReviveButton", [0, -30], [300, 70], [1, 0.75, 0.2, 1], "看视频复活",
                       [{"call": MANAGER, "method": "OnADResume"}]),
                button("MenuButton", [0, -120], [300, 70], [0.9, 0.9, 0.9, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])]),
+                      [{"call": MANAGER, "method": "OnMenu"}])],
+              [{"type": "ShowADOnFinish"}]),
         panel("GameWinPanel", "胜利！", (1, 0.85, 0.3, 1), "返回菜单领取 1000 金币",
               [button("MenuButton", [0, -80], [300, 70], [1, 0.85, 0.3, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])]),
+                      [{"call": MANAGER, "method": "OnMenu"}])],
+              [{"type": "ShowADOnFinish"}]),
     ])
 
 
