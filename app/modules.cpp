@@ -3,6 +3,7 @@
 #include "app/demo_components.h"
 #include "app/input_demo.h"
 #include "character/character_module.h"
+#include "controls/controls_module.h"
 #include "enemies/enemies_module.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
@@ -14,6 +15,7 @@
 #include "platform/host/host.h"
 #include "platform/host/host_call_log.h"
 #include "platform/input/input_module.h"
+#include "platform/input/input_system.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
@@ -69,6 +71,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
+  controls::RegisterTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -77,6 +80,7 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   engine::InstallAnimation(engine);
   // Input before the user interface: the UI routes the pointer events input applies.
   input::InstallInput(engine);
+  if (options.touchUi) input::InputSystem::Of(engine)->RequestTouchControls();
   ui::InstallUi(engine);
 
   InstallHost(engine, options);

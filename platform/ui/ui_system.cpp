@@ -165,6 +165,8 @@ void UiSystem::PointerDown(const input::PointerInput& p) {
   press.click = FindHandler<PointerClickHandler>(o);
   press.drag = FindHandler<DragHandler>(o);
   presses_[p.pointerId] = press;
+  if (p.pointerId == input::kMousePointerId)
+    if (auto* in = input::InputSystem::Of(engine_)) in->SetMouseHeldByUi(true);
   const PointerEvent e = MakeEvent(p, &press, hit);
   if (auto* h = Live<PointerDownHandler>(press.down)) h->OnPointerDown(e);
 }
@@ -191,6 +193,8 @@ void UiSystem::PointerUp(const input::PointerInput& p, bool canceled) {
   if (it == presses_.end()) return;
   const Press press = it->second;
   presses_.erase(it);
+  if (p.pointerId == input::kMousePointerId)
+    if (auto* in = input::InputSystem::Of(engine_)) in->SetMouseHeldByUi(false);
   Graphic* hit = Raycast(p.position);
   const PointerEvent e = MakeEvent(p, &press, hit);
   if (auto* h = Live<PointerUpHandler>(press.up)) h->OnPointerUp(e);
