@@ -29,6 +29,9 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --host cloud", "--host is desktop, jvm or none"},
       {"--headless --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
       {"--headless --screenshot later", "--screenshot needs T:FILE"},
+      {"--headless --screen 2340", "--screen needs WIDTHxHEIGHT"},
+      {"--headless --screen 2340x1080x2", "--screen needs WIDTHxHEIGHT"},
+      {"--headless --screen 20x20", "--screen needs WIDTHxHEIGHT"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(args);
