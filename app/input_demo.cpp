@@ -29,17 +29,13 @@ void DemoInputLogger::Clicked(const std::string& what) {
   LogLine("ui: clicked " + what);
 }
 
-const input::ActionHandlers& DemoInputLogger::actionHandlers() const {
-  static const input::ActionHandlers table = input::ActionHandlers()
-                                                 .On("OnMove", &DemoInputLogger::OnMove)
-                                                 .On("OnLook", &DemoInputLogger::OnLook)
-                                                 .On("OnFire", &DemoInputLogger::OnFire)
-                                                 .On("OnJump", &DemoInputLogger::OnJump);
-  return table;
-}
-
 void DemoInputLogger::Register(engine::TypeRegistry& r) {
-  r.Component<DemoInputLogger>("DemoInputLogger").Method("Clicked", &DemoInputLogger::Clicked);
+  r.Component<DemoInputLogger>("DemoInputLogger")
+      .Method("OnMove", &DemoInputLogger::OnMove)
+      .Method("OnLook", &DemoInputLogger::OnLook)
+      .Method("OnFire", &DemoInputLogger::OnFire)
+      .Method("OnJump", &DemoInputLogger::OnJump)
+      .Method("Clicked", &DemoInputLogger::Clicked);
 }
 
 }  // namespace app

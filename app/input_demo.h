@@ -4,19 +4,17 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/input_value.h"
-#include "platform/input/player_input.h"
 
 namespace app {
 
 // Logs "input: <Action> <value>" for the demo action set's actions.
-class DemoInputLogger final : public engine::Component, public input::ActionReceiver {
+class DemoInputLogger final : public engine::Component {
  public:
   void OnMove(const input::InputValue& v);
   void OnLook(const input::InputValue& v);
   void OnFire(const input::InputValue& v);
   void OnJump();
   void Clicked(const std::string& what);
-  const input::ActionHandlers& actionHandlers() const override;
   static void Register(engine::TypeRegistry& r);
 };
 

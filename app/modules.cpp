@@ -5,6 +5,7 @@
 #include "character/character_module.h"
 #include "controls/controls_module.h"
 #include "enemies/enemies_module.h"
+#include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
+#include "weapons/weapons_module.h"
 
 namespace app {
 
@@ -71,6 +73,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterTypes(registry);
+  weapons::RegisterTypes(registry);
+  enemies::FPSCollsionEvent::Register(registry);
   controls::RegisterTypes(registry);
 }
 

@@ -58,19 +58,14 @@ bool Answer(const std::vector<ActionConditionDelegate>& list, bool whenEmpty) {
 void FPSMovement::Register(engine::TypeRegistry& registry) {
   registry.Component<FPSMovement>("FPSMovement")
       .Field("movementSettings", &FPSMovement::movementSettings)
+      .Method("OnMove", &FPSMovement::OnMove)
+      .Method("OnCrouch", &FPSMovement::OnCrouch)
+      .Method("OnProne", &FPSMovement::OnProne)
+      .Method("OnJump", &FPSMovement::OnJump)
+      .Method("OnSprint", &FPSMovement::OnSprint)
+      .Method("OnSlide", &FPSMovement::OnSlide)
       .Method("SprintY", &FPSMovement::SprintY)
       .Method("AllowConsumingInput", &FPSMovement::AllowConsumingInput);
-}
-
-const input::ActionHandlers& FPSMovement::actionHandlers() const {
-  static const input::ActionHandlers table = input::ActionHandlers()
-                                                 .On("OnMove", &FPSMovement::OnMove)
-                                                 .On("OnCrouch", &FPSMovement::OnCrouch)
-                                                 .On("OnProne", &FPSMovement::OnProne)
-                                                 .On("OnJump", &FPSMovement::OnJump)
-                                                 .On("OnSprint", &FPSMovement::OnSprint)
-                                                 .On("OnSlide", &FPSMovement::OnSlide);
-  return table;
 }
 
 // ---- start-up and the frame ----

@@ -39,7 +39,7 @@ namespace character {
 using OnActionCallback = std::function<void()>;
 using ActionConditionDelegate = std::function<bool()>;
 
-class FPSMovement final : public engine::Component, public input::ActionReceiver {
+class FPSMovement final : public engine::Component {
  public:
   FPSMovementSettings* movementSettings = nullptr;
 
@@ -68,7 +68,7 @@ class FPSMovement final : public engine::Component, public input::ActionReceiver
   engine::Vec2 AnimatorVelocity{0};  // smoothed move input for the animation values
   engine::Vec3 MoveVector{0};        // velocity handed to the capsule this frame
 
-  // ---- input messages ----
+  // ---- input messages (registered methods, delivered by the player-input component) ----
   void OnMove(const input::InputValue& value);
   void OnCrouch();
   void OnProne();
@@ -91,7 +91,6 @@ class FPSMovement final : public engine::Component, public input::ActionReceiver
   // True when the standing capsule's upper end sphere overlaps nothing on a ground layer.
   bool CanUnCrouch() const;
 
-  const input::ActionHandlers& actionHandlers() const override;
   static void Register(engine::TypeRegistry& registry);
 
  protected:

@@ -41,7 +41,7 @@ void EnemyControl::playerHit(int hitValue) {
   if (HealthValue > 0) return;
   if (gameData) {
     gameData->LevelEnemyMaxNum -= 1;
-    gameData->Coin += engine().random().RangeInclusive(kCoinsMin, kCoinsMax);
+    gameData->AddCoins(engine().random().RangeInclusive(kCoinsMin, kCoinsMax));
   }
   object().SetActive(false);
 }

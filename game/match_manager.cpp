@@ -97,9 +97,9 @@ void FPSGameManager::OnADResume() {
 }
 
 void FPSGameManager::OnMenu() {
-  if (gameData && GameWinPanel && GameWinPanel->activeSelf()) gameData->Coin += 1000;
+  if (gameData && GameWinPanel && GameWinPanel->activeSelf()) gameData->AddCoins(1000);
   engine().SetTimeScale(1);
-  if (gameData) gameData->DefaultBulletTotal += gameData->magazineNum;
+  if (gameData) gameData->AddBullets(gameData->magazineNum);
   leaving_ = true;
   engine().LoadScene("Start");
   QVADManager::ShowADOnPlay();

@@ -20,14 +20,6 @@ template <class T>
 void SetObjectShown(const engine::Ref<T>& c, bool shown) {
   if (T* p = c.Get()) p->object().SetActive(shown);
 }
-// Store amounts and rewards add up over a long run; a total that would pass the 32-bit
-// range stays at its end instead of wrapping round to a negative count.
-int32_t AddClamped(int32_t total, int64_t amount) {
-  const int64_t sum = static_cast<int64_t>(total) + amount;
-  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(sum);
-}
 }  // namespace
 
 std::string FormatNumber(float value) {
@@ -168,8 +160,8 @@ void StartMenu::BuyBullet(int BulletNum) {
   if (gameData->Coin < price) {
     message = "金币不足！";
   } else {
-    gameData->Coin = AddClamped(gameData->Coin, -price);
-    gameData->DefaultBulletTotal = AddClamped(gameData->DefaultBulletTotal, BulletNum);
+    gameData->AddCoins(-price);
+    gameData->AddBullets(BulletNum);
     message = "子弹+" + std::to_string(BulletNum) + "！";
   }
   ShowMessage(message);
@@ -180,7 +172,7 @@ void StartMenu::FreeBullet() {
   engine::Ref<StartMenu> self = this;
   FPSGameData* data = gameData;
   QVADManager::ShowVideo = [self, data] {
-    if (data) data->DefaultBulletTotal = AddClamped(data->DefaultBulletTotal, kFreeBullets);
+    if (data) data->AddBullets(kFreeBullets);
     if (StartMenu* m = self.Get()) m->UpdateDataText();
   };
 }
@@ -189,7 +181,7 @@ void StartMenu::BuyCoin(int CoinNum) {
   engine::Ref<StartMenu> self = this;
   FPSGameData* data = gameData;
   QVADManager::ShowVideo = [self, data, CoinNum] {
-    if (data) data->Coin = AddClamped(data->Coin, CoinNum);
+    if (data) data->AddCoins(CoinNum);
     if (StartMenu* m = self.Get()) {
       m->UpdateDataText();
       m->ShowMessage("金币+" + std::to_string(CoinNum) + "！");

@@ -44,6 +44,8 @@ Value ArgumentFromJson(const Json& j, ArgKind kind) {
     case ArgKind::Bool:
       if (j.is_boolean()) return Value(j.get<bool>());
       break;
+    case ArgKind::Input:
+      break;  // input values come from a player-input component, not from a script
   }
   throw ScriptError(std::string("the method takes ") + ArgKindName(kind) + ", got " + j.dump());
 }

@@ -96,6 +96,7 @@ Json Codec<Binding>::Dump(const Binding& b, DumpContext&) {
     case ArgKind::Int: out["arg"] = b.arg.AsInt(); break;
     case ArgKind::Float: out["arg"] = DumpFloat(b.arg.AsFloat()); break;
     case ArgKind::Bool: out["arg"] = b.arg.AsBool(); break;
+    case ArgKind::Input: break;  // content cannot give one (the load refuses it)
   }
   return out;
 }

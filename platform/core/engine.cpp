@@ -35,6 +35,7 @@ Engine::~Engine() {
   sequences_.clear();
   active_.reset();
   persistent_.reset();
+  locals_.clear();
   systems_.clear();
   services_.clear();
   g_current = nullptr;

@@ -19,8 +19,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -116,6 +118,25 @@ class Engine {
     auto it = services_.find(typeid(T));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
+
+  // ---- state of the run, per engine ----
+  // What a class keeps for the whole run (its registered instance, the handlers of a
+  // static event, a pending reward): one T per engine and key, made on first use and
+  // destroyed with the engine right after its objects, so a new engine starts clean.
+  // Main thread only. platform/core/single_instance.h builds the static faces on it.
+  template <class T>
+  T& Local(const void* key = nullptr) {
+    std::shared_ptr<void>& slot = locals_[{std::type_index(typeid(T)), key}];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+  template <class T>
+  T* FindLocal(const void* key = nullptr) const {
+    auto it = locals_.find({std::type_index(typeid(T)), key});
+    return it == locals_.end() ? nullptr : static_cast<T*>(it->second.get());
+  }
+  // True on the thread that made the engine, the one that runs its frames.
+  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   // ---- frames ----
   // Runs one frame; `realSeconds` is the real time since the last frame (headless
@@ -239,6 +260,14 @@ class Engine {
   double fixedAccumulator_ = 0;
 
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  struct LocalKeyHash {
+    size_t operator()(const std::pair<std::type_index, const void*>& k) const {
+      return k.first.hash_code() ^ (std::hash<const void*>()(k.second) * 31);
+    }
+  };
+  std::unordered_map<std::pair<std::type_index, const void*>, std::shared_ptr<void>, LocalKeyHash>
+      locals_;
+  const std::thread::id mainThread_ = std::this_thread::get_id();
   std::vector<EngineSystem*> systems_;
 
   SceneSource* source_ = nullptr;

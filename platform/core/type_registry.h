@@ -127,8 +127,10 @@ struct MethodTraits<R (C::*)(A)> {
                                   : std::is_same_v<Arg, bool>      ? ArgKind::Bool
                                   : std::is_same_v<Arg, int>       ? ArgKind::Int
                                   : std::is_same_v<Arg, float>     ? ArgKind::Float
+                                  : std::is_same_v<Arg, InputValue> ? ArgKind::Input
                                                                    : ArgKind::None;
-  static_assert(kArg != ArgKind::None, "methods callable by name take none, string, int, float or bool");
+  static_assert(kArg != ArgKind::None,
+                "methods callable by name take none, string, int, float, bool or an input value");
 };
 }  // namespace detail
 
@@ -159,6 +161,8 @@ class TypeBuilder {
         (self.*method)(arg.AsInt());
       } else if constexpr (Traits::kArg == ArgKind::Float) {
         (self.*method)(arg.AsFloat());
+      } else if constexpr (Traits::kArg == ArgKind::Input) {
+        (self.*method)(arg.AsInput());
       } else {
         (self.*method)(arg.AsBool());
       }

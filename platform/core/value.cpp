@@ -11,6 +11,7 @@ const char* ArgKindName(ArgKind kind) {
     case ArgKind::Int: return "int";
     case ArgKind::Float: return "float";
     case ArgKind::Bool: return "bool";
+    case ArgKind::Input: return "input value";
   }
   return "?";
 }
@@ -26,6 +27,12 @@ std::string Value::ToString() const {
       return s.str();
     }
     case ArgKind::Bool: return AsBool() ? "true" : "false";
+    case ArgKind::Input: {
+      const Vec2 v = AsInput().AsVector2();
+      std::ostringstream s;
+      s << v.x << "," << v.y;
+      return s.str();
+    }
   }
   return "";
 }

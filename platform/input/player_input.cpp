@@ -34,7 +34,7 @@ engine::Vec2 ReadPath(const ControlPath& c, const InputSystem& s) {
   return {0, 0};
 }
 
-engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s) {
+engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s, float frameTime) {
   using Form = ActionBinding::Form;
   engine::Vec2 v{0};
   switch (b.form) {
@@ -51,7 +51,7 @@ engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s) {
       if (glm::length(v) > 1) v = glm::normalize(v);
       break;
   }
-  return v * b.scale;
+  return v * (b.scaleByDeltaTime ? b.scale * frameTime : b.scale);
 }
 
 // A control's reading as a value of the action's kind: buttons take the actuation,
@@ -69,12 +69,6 @@ InputValue AsKind(engine::Vec2 raw, ValueKind kind) {
 }
 
 }  // namespace
-
-const ActionHandlers::Handler* ActionHandlers::Find(std::string_view name) const {
-  for (const Handler& h : handlers_)
-    if (h.name == name) return &h;
-  return nullptr;
-}
 
 void PlayerInput::Register(engine::TypeRegistry& registry) {
   registry.Component<PlayerInput>("PlayerInput").Field("actions", &PlayerInput::actions);
@@ -133,7 +127,7 @@ InputValue PlayerInput::Read(const InputAction& action, const InputSystem& syste
     }
   };
   for (const ActionBinding& b : action.definition_.bindings)
-    consider(AsKind(ReadBinding(b, system), action.kind()));
+    consider(AsKind(ReadBinding(b, system, time().unscaledDeltaTime), action.kind()));
   if (const InputValue* scripted = system.ScriptedAction(action.name()))
     consider(AsKind(scripted->kind() == ValueKind::Vector2 ? scripted->AsVector2()
                                                            : engine::Vec2(scripted->AsFloat(), 0),
@@ -175,13 +169,15 @@ void PlayerInput::Deliver(InputAction& action, ActionPhase phase, const InputVal
   for (const engine::Ref<engine::Component>& ref : targets) {
     if (!stillDelivering()) return;
     engine::Component* c = ref.Get();
-    if (!c || !c->isActiveAndEnabled()) continue;
-    auto* receiver = dynamic_cast<ActionReceiver*>(c);
-    if (!receiver) continue;
-    const ActionHandlers::Handler* h = receiver->actionHandlers().Find(handlerName);
-    if (!h || (!h->takesValue && !becamePressed)) continue;
+    if (!c || !c->isActiveAndEnabled() || !c->type()) continue;
+    const engine::MethodInfo* m = c->type()->FindMethod(handlerName);
+    if (!m) continue;
+    // A handler without a parameter is a trigger: presses only.
+    const bool trigger = m->arg == engine::ArgKind::None;
+    if (!trigger && m->arg != engine::ArgKind::Input) continue;
+    if (trigger && !becamePressed) continue;
     try {
-      h->invoke(*receiver, value);
+      m->invoke(*c, engine::Value(value));
     } catch (const std::exception& e) {
       LogLine("input handler " + std::string(c->type() ? c->type()->name() : "component") + "." +
               handlerName + " failed: " + e.what());

@@ -3,24 +3,20 @@
 // message per action event to the handler named "On" + action name on the components
 // of its scene object, and to code subscribed to an action's callbacks.
 //
-// Handlers. The registered-method table carries only none/string/int/float/bool, so
-// action handlers have a table of their own: a component that takes input messages
-// also derives from ActionReceiver and answers with a table built once:
+// Handlers are registered methods, like every other call by name: a component that
+// takes input messages lists them in its Register beside its other methods, so one
+// table serves actions, named messages, scheduled calls and control bindings:
 //
-//   class FPSMovement : public engine::Component, public input::ActionReceiver {
-//     void OnMove(const input::InputValue& v);
-//     void OnJump();
-//     const input::ActionHandlers& actionHandlers() const override {
-//       static const input::ActionHandlers table = input::ActionHandlers()
-//           .On("OnMove", &FPSMovement::OnMove)
-//           .On("OnJump", &FPSMovement::OnJump);
-//       return table;
-//     }
-//   };
+//   static void Register(engine::TypeRegistry& registry) {
+//     registry.Component<FPSMovement>("FPSMovement")
+//         .Method("OnMove", &FPSMovement::OnMove)    // void OnMove(const InputValue&)
+//         .Method("OnJump", &FPSMovement::OnJump);   // void OnJump()
+//   }
 //
 // A handler taking an InputValue hears every event of its action (pressed and
 // released, every change of a value). A handler without a parameter is a trigger: it
-// runs only when the action becomes pressed (its actuation reaches kPressPoint).
+// runs only when the action becomes pressed (its actuation reaches kPressPoint). A
+// method of the same name taking another kind of argument is not an action handler.
 //
 // Events. Button actions have an event when the pressed state flips. Float and
 // Vector2 actions have one whenever the value changes, the last one carrying zero.
@@ -44,7 +40,6 @@ namespace input {
 
 class InputSystem;
 class InputAction;
-class ActionReceiver;
 
 enum class ActionPhase {
   Started,    // left the resting value (a button: pressed)
@@ -117,42 +112,6 @@ class PlayerInput final : public engine::Component {
   bool built_ = false;
   std::vector<std::unique_ptr<InputAction>> actionList_;
   bool releasing_ = false;  // delivering the releases of OnDisabled
-};
-
-// The input-message handlers of a component type, by name.
-class ActionHandlers {
- public:
-  struct Handler {
-    std::string name;
-    bool takesValue = false;
-    std::function<void(ActionReceiver&, const InputValue&)> invoke;
-  };
-
-  template <class C, class R>
-  ActionHandlers& On(std::string name, R (C::*method)(const InputValue&)) {
-    handlers_.push_back({std::move(name), true, [method](ActionReceiver& r, const InputValue& v) {
-                           (dynamic_cast<C&>(r).*method)(v);
-                         }});
-    return *this;
-  }
-  template <class C, class R>
-  ActionHandlers& On(std::string name, R (C::*method)()) {
-    handlers_.push_back({std::move(name), false, [method](ActionReceiver& r, const InputValue&) {
-                           (dynamic_cast<C&>(r).*method)();
-                         }});
-    return *this;
-  }
-  const Handler* Find(std::string_view name) const;
-
- private:
-  std::vector<Handler> handlers_;
-};
-
-// Implemented by components that take input messages (see the top of this file).
-class ActionReceiver {
- public:
-  virtual ~ActionReceiver() = default;
-  virtual const ActionHandlers& actionHandlers() const = 0;
 };
 
 }  // namespace input

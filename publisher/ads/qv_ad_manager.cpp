@@ -10,8 +10,6 @@
 
 namespace publisher {
 
-QVADManager* QVADManager::_instance = nullptr;
-ADList* QVADManager::_adList = nullptr;
 const QVADManager::VideoRequest QVADManager::ShowVideo{};
 
 namespace {
@@ -135,11 +133,7 @@ const QVADManager::VideoRequest& QVADManager::VideoRequest::operator=(
 }
 
 void QVADManager::OnCreated() {
-  if (_instance && _instance != this) {
-    object().Destroy();
-    return;
-  }
-  _instance = this;
+  if (!Registration::Claim(*this)) return;  // a copy destroys itself
   engine::ContentLibrary* library = engine::ContentLibrary::Of(engine());
   try {
     _adList = library ? library->GetAsset<ADList>(ADList::kResourceName) : nullptr;
@@ -156,9 +150,7 @@ void QVADManager::OnCreated() {
 }
 
 void QVADManager::OnDestroyed() {
-  if (_instance != this) return;
-  _instance = nullptr;
-  _adList = nullptr;
+  if (Registration::Release(*this)) _adList = nullptr;
 }
 
 void QVADManager::SetUp() {

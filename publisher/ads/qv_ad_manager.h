@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 #include "publisher/ads/ad_list.h"
 
 namespace publisher {
@@ -72,8 +73,11 @@ class QVADManager final : public engine::Component {
                           const std::string& Value);
 
   // The registered manager and its registry asset; null when there is none.
-  static QVADManager* Instance() { return _instance; }
-  static ADList* RegistryAsset() { return _adList; }
+  static QVADManager* Instance() { return Registration::Get(); }
+  static ADList* RegistryAsset() {
+    QVADManager* manager = Instance();
+    return manager ? manager->_adList : nullptr;
+  }
 
   // Set-up step (editor, content, tests): logs "广告管理器已就绪" and attaches the registry
   // ShowADManager to this object when that type is registered and the object has none.
@@ -93,8 +97,8 @@ class QVADManager final : public engine::Component {
   }
   void RequestByName(const std::string& ADName) { ShowAD(ADName); }
 
-  static QVADManager* _instance;
-  static ADList* _adList;
+  using Registration = engine::SingleInstance<QVADManager>;
+  ADList* _adList = nullptr;  // of the registered manager (a copy loads none)
 };
 
 }  // namespace publisher

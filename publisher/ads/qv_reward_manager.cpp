@@ -6,36 +6,38 @@
 
 namespace publisher {
 
-QVRewardManager* QVRewardManager::instance = nullptr;
-std::function<void()> QVRewardManager::rewardAction;
-uint64_t QVRewardManager::grantableFromFrame = 0;
-bool QVRewardManager::granting = false;
-std::atomic<std::thread::id> QVRewardManager::mainThread{};
+bool QVRewardManager::HasPendingReward() {
+  engine::Engine* e = engine::Engine::Current();
+  const Pending* pending = e ? e->FindLocal<Pending>() : nullptr;
+  return pending && pending->rewardAction;
+}
 
 void QVRewardManager::Hold(engine::Engine& engine, std::function<void()> reward) {
-  rewardAction = std::move(reward);
-  grantableFromFrame = granting ? engine.frameCount() + 1 : 0;
+  Pending& pending = engine.Local<Pending>();
+  pending.rewardAction = std::move(reward);
+  pending.grantableFromFrame = pending.granting ? engine.frameCount() + 1 : 0;
 }
 
 void QVRewardManager::RewardCallBack() {
-  const std::thread::id main = mainThread.load();
-  if (main != std::thread::id() && std::this_thread::get_id() != main) {
+  if (!engine().OnMainThread()) {
     // A host calling in from its own thread: the reward still runs on the main thread,
     // through the queue the host's messages take.
     engine().PostMessage({kObjectName, "RewardCallBack", ""});
     return;
   }
-  if (!rewardAction) return;
-  if (engine().frameCount() < grantableFromFrame) {
+  Pending& pending = engine().Local<Pending>();
+  if (!pending.rewardAction) return;
+  if (engine().frameCount() < pending.grantableFromFrame) {
     LogLine("激励回调：本帧已发放过奖励，重复的回调已忽略");
     return;
   }
-  std::function<void()> reward = std::move(rewardAction);
-  rewardAction = nullptr;
+  std::function<void()> reward = std::move(pending.rewardAction);
+  pending.rewardAction = nullptr;
   struct GrantScope {
-    GrantScope() { granting = true; }
-    ~GrantScope() { granting = false; }
-  } scope;
+    explicit GrantScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~GrantScope() { flag_ = false; }
+    bool& flag_;
+  } scope(pending.granting);
   reward();
 }
 
@@ -56,22 +58,14 @@ void QVRewardManager::ShowAD(const std::string& ADName, const std::string& GameO
 }
 
 void QVRewardManager::OnCreated() {
-  if (!instance) {
-    instance = this;
-    mainThread = std::this_thread::get_id();
-  } else if (instance != this) {
-    object().Destroy();
-  }
+  Registration::Claim(*this);  // a copy destroys itself
   object().KeepAlive();
 }
 
 void QVRewardManager::OnDestroyed() {
-  if (instance != this) return;
-  // The pending reward belongs to this run of the engine: it may hold handles into it.
-  instance = nullptr;
-  rewardAction = nullptr;
-  grantableFromFrame = 0;
-  mainThread = std::thread::id();
+  if (!Registration::Release(*this)) return;
+  // The pending reward went with its receiver: it may hold handles into this run.
+  engine().Local<Pending>() = Pending{};
 }
 
 void QVRewardManager::Register(engine::TypeRegistry& r) {

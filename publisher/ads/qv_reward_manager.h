@@ -11,13 +11,12 @@
 //   request made during that grant (only a later frame's message can);
 // - a newer request replaces a pending one, which then never runs.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace publisher {
 
@@ -25,8 +24,8 @@ class QVRewardManager final : public engine::Component {
  public:
   static constexpr const char* kObjectName = "QV_RewardManager";
 
-  static QVRewardManager* Instance() { return instance; }
-  static bool HasPendingReward() { return static_cast<bool>(rewardAction); }
+  static QVRewardManager* Instance() { return Registration::Get(); }
+  static bool HasPendingReward();
   // Stores the one pending reward (QVADManager::ShowVideo's first step).
   static void Hold(engine::Engine& engine, std::function<void()> reward);
 
@@ -49,13 +48,14 @@ class QVRewardManager final : public engine::Component {
   void OnDestroyed() override;
 
  private:
-  static QVRewardManager* instance;
-  static std::function<void()> rewardAction;
-  // A reward requested while another is being granted is granted from this frame on.
-  static uint64_t grantableFromFrame;
-  static bool granting;
-  // The engine's main thread, where rewards run (written there, read by any thread).
-  static std::atomic<std::thread::id> mainThread;
+  using Registration = engine::SingleInstance<QVRewardManager>;
+  // The reward slot, one per engine: a reward may hold handles into its engine's run.
+  struct Pending {
+    std::function<void()> rewardAction;
+    // A reward requested while another is being granted is granted from this frame on.
+    uint64_t grantableFromFrame = 0;
+    bool granting = false;
+  };
 };
 
 }  // namespace publisher

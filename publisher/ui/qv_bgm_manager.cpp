@@ -42,18 +42,13 @@ void QV_BgmManager::OnCreated() {
   _aud = object().GetComponent<audio::AudioSource>();
   onHandle_ = BGM_ON.Add([this] { BGM_Play(); });
   offHandle_ = BGM_OFF.Add([this] { BGM_Stop(); });
-  if (!instance) {
-    instance = this;
-    object().KeepAlive();
-  } else {
-    object().Destroy();
-  }
+  if (Registration::Claim(*this)) object().KeepAlive();  // a copy destroys itself
 }
 
 void QV_BgmManager::OnFirstFrame() {
   // A copy from a reloaded first scene is on its way out: it must not start a second
   // music loop for the frame it has left.
-  if (instance != this) return;
+  if (!Registration::IsRegistered(*this)) return;
   if (_backGroundMusic && _aud) _aud->clip = _backGroundMusic;
   if (StoredOnOff(engine()) == 1)
     BGM_ON.Raise();
@@ -64,7 +59,7 @@ void QV_BgmManager::OnFirstFrame() {
 void QV_BgmManager::OnDestroyed() {
   BGM_ON.Remove(onHandle_);
   BGM_OFF.Remove(offHandle_);
-  if (instance == this) instance = nullptr;
+  Registration::Release(*this);
 }
 
 void QV_BgmManager::BGM_Play() {
@@ -106,7 +101,7 @@ void QV_MusicSetting::Register(engine::TypeRegistry& registry) {
 }
 
 void QV_MusicSetting::OnFirstFrame() {
-  if (!QV_BgmManager::instance) return;  // no music here: the widget stays inert
+  if (!QV_BgmManager::Instance()) return;  // no music here: the widget stays inert
   ui::Toggle* toggle = _BGMController.Get();
   ui::Slider* slider = _volumeSlider.Get();
   // Shown as stored before any handler exists, so setting up does not switch the music.
@@ -122,7 +117,7 @@ void QV_MusicSetting::OnFirstFrame() {
     });
   if (toggle)
     toggle->valueChanged.Add([](bool on) {
-      if (!QV_BgmManager::instance) return;
+      if (!QV_BgmManager::Instance()) return;
       if (on)
         QV_BgmManager::BGM_ON.Raise();
       else
@@ -132,7 +127,7 @@ void QV_MusicSetting::OnFirstFrame() {
 }
 
 void QV_MusicSetting::BGM_Volume_Setting() {
-  QV_BgmManager* music = QV_BgmManager::instance;
+  QV_BgmManager* music = QV_BgmManager::Instance();
   ui::Slider* slider = _volumeSlider.Get();
   if (!music || !slider) return;
   const float value = slider->value();

@@ -4,6 +4,7 @@
 // (an on/off toggle and a volume slider with an optional label) that drives it.
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace audio {
 class AudioClip;
@@ -25,9 +26,10 @@ class QV_BgmManager final : public engine::Component {
   static constexpr int kDefaultOn = 1;
   static constexpr int kDefaultVolume = 6;
 
-  static inline QV_BgmManager* instance = nullptr;
-  static inline engine::Event<> BGM_ON;
-  static inline engine::Event<> BGM_OFF;
+  // The registered manager of the running engine; the events' handlers belong to it too.
+  static QV_BgmManager* Instance() { return Registration::Get(); }
+  static inline const engine::EngineEvent<> BGM_ON;
+  static inline const engine::EngineEvent<> BGM_OFF;
 
   engine::Ref<audio::AudioSource> _aud;
   audio::AudioClip* _backGroundMusic = nullptr;
@@ -53,6 +55,7 @@ class QV_BgmManager final : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  using Registration = engine::SingleInstance<QV_BgmManager>;
   engine::EventHandle onHandle_;
   engine::EventHandle offHandle_;
 };

@@ -34,14 +34,9 @@ void QV_CanvasController::SetUp() {
 void QV_CanvasController::OnFirstFrame() {
   closeHandle_ = ALL_QV_Panel_Close.Add([this] { CloseAllPanels(); });
   showHandle_ = ShowPausePanel.Add([this](const std::string& info) { ShowPauseInfo(info); });
-  if (!instance) {
-    instance = this;
-    object().KeepAlive();
-  } else {
-    // A second copy (the first scene loaded again) goes at the end of the frame; the
-    // rest of its first frame still runs, and its close-all reaches the first canvas too.
-    object().Destroy();
-  }
+  // A second copy (the first scene loaded again) goes at the end of the frame; the rest
+  // of its first frame still runs, and its close-all reaches the first canvas too.
+  if (Registration::Claim(*this)) object().KeepAlive();
   if (ui::Slider* bar = LoadingSlider.Get()) bar->interactable = false;
   ALL_QV_Panel_Close.Raise();
   if (ui::Button* start = StartButton.Get()) {
@@ -56,7 +51,7 @@ void QV_CanvasController::OnFirstFrame() {
 void QV_CanvasController::OnDestroyed() {
   ALL_QV_Panel_Close.Remove(closeHandle_);
   ShowPausePanel.Remove(showHandle_);
-  if (instance == this) instance = nullptr;
+  Registration::Release(*this);
 }
 
 void QV_CanvasController::CloseAllPanels() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/core/single_instance.h"
 
 namespace ui {
 class Button;
@@ -24,9 +25,10 @@ class QV_CanvasController final : public engine::Component {
   static constexpr const char* kObjectName = "QV_Canvas";
   static constexpr int kTopSortingOrder = 32767;
 
-  static inline QV_CanvasController* instance = nullptr;
-  static inline engine::Event<> ALL_QV_Panel_Close;
-  static inline engine::Event<const std::string&> ShowPausePanel;
+  // The registered canvas of the running engine; the events' handlers belong to it too.
+  static QV_CanvasController* Instance() { return Registration::Get(); }
+  static inline const engine::EngineEvent<> ALL_QV_Panel_Close;
+  static inline const engine::EngineEvent<const std::string&> ShowPausePanel;
 
   float MINI_LOADING_TIME = 2;
   std::shared_ptr<engine::AsyncLoad> async;
@@ -49,6 +51,7 @@ class QV_CanvasController final : public engine::Component {
   void OnDestroyed() override;
 
  private:
+  using Registration = engine::SingleInstance<QV_CanvasController>;
   void CloseAllPanels();
   void ShowPauseInfo(const std::string& info);
   engine::Sequence LoadFirstScene();

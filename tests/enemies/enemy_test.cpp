@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <vector>
 
@@ -102,6 +104,12 @@ TEST_F(EnemyLab, EveryDefeatPaysFiftyToOneHundredFortyNineCoins) {
   }
   EXPECT_EQ(*std::min_element(paid.begin(), paid.end()), 50);
   EXPECT_EQ(*std::max_element(paid.begin(), paid.end()), 149);
+
+  // A purse at the top of the range stays there rather than wrapping negative.
+  data->Coin = std::numeric_limits<int32_t>::max() - 10;
+  enemy.object().SetActive(true);
+  enemy.playerHit(100);
+  EXPECT_EQ(data->Coin, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(EnemyLab, ANewLifeHasFullHealthAndTheFirstLifesSpeed) {

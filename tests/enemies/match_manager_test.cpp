@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/test_scenes.h"
 
 #include <functional>
@@ -18,6 +20,8 @@
 #include "tests/publisher/ads_fixture.h"
 
 namespace {
+
+constexpr int32_t kMaxTotal = std::numeric_limits<int32_t>::max();
 
 using game::FPSGameManager;
 
@@ -196,26 +200,29 @@ TEST_F(MatchTest, TheMenuPaysTheBonusOnlyFromTheWinAndAlwaysReturnsTheMagazine) 
   struct Case {
     const char* label;
     std::function<void(FPSGameManager&, game::FPSGameData&)> before;
-    int bonus;
+    int32_t coins, wantCoins;
+    int32_t bullets = 60, wantBullets = 72;
   } cases[] = {
-      {"win panel", [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; }, 1000},
-      {"game-over panel", [](FPSGameManager&, game::FPSGameData& d) { d.Health = 0; }, 0},
-      {"pause panel", [](FPSGameManager& m, game::FPSGameData&) { m.OnPause(); }, 0},
+      {"win panel", [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; }, 500, 1500},
+      {"game-over panel", [](FPSGameManager&, game::FPSGameData& d) { d.Health = 0; }, 500, 500},
+      {"pause panel", [](FPSGameManager& m, game::FPSGameData&) { m.OnPause(); }, 500, 500},
+      // Totals at the top of the range stay there instead of wrapping round.
+      {"win panel, full totals", [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; },
+       kMaxTotal - 10, kMaxTotal, kMaxTotal - 2, kMaxTotal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     calls.clear();
     data.LevelEnemyMaxNum = 3;
-    data.Coin = 500;
-    data.DefaultBulletTotal = 60;
+    data.Coin = c.coins;
+    data.DefaultBulletTotal = c.bullets;
     Start();
     c.before(*manager, data);
     e.RunFrames(1);
-    const int coins = data.Coin;
     const int finishRequests = Requests("ShowADOnFinish");
     manager->OnMenu();
-    EXPECT_EQ(data.Coin, coins + c.bonus);
-    EXPECT_EQ(data.DefaultBulletTotal, 72);
+    EXPECT_EQ(data.Coin, c.wantCoins);
+    EXPECT_EQ(data.DefaultBulletTotal, c.wantBullets);
     EXPECT_EQ(data.magazineNum, 12);
     EXPECT_EQ(e.timeScale(), 1);
     EXPECT_EQ(Requests("ShowADOnPlay"), 1);

@@ -42,7 +42,7 @@ TEST_F(ShippedMenusTest, EveryReferenceOfTheBootCanvasAndTheMenuIsSet) {
   Frames(1);  // the boot canvas and the music register and survive from their first frame
   e().LoadSceneNow("Start");
   Frames(1);
-  const QV_CanvasController* canvas = QV_CanvasController::instance;
+  const QV_CanvasController* canvas = QV_CanvasController::Instance();
   ASSERT_NE(canvas, nullptr);
   EXPECT_TRUE(canvas->HomePanel && canvas->LoadingPanel && canvas->PausePanel &&
               canvas->StartButton && canvas->LoadingSlider && canvas->_infoText);
@@ -71,13 +71,13 @@ TEST_F(ShippedMenusTest, TheBootScreenLeadsToTheMenuWhichItsInformationPanelBloc
   EXPECT_FALSE(Shown("QV_Canvas/LoadingPanel"));
   EXPECT_FALSE(Shown("QV_Canvas/PausePanel"));
 
-  ASSERT_NE(QV_BgmManager::instance, nullptr);
-  const audio::AudioSource* music = QV_BgmManager::instance->_aud.Get();
+  ASSERT_NE(QV_BgmManager::Instance(), nullptr);
+  const audio::AudioSource* music = QV_BgmManager::Instance()->_aud.Get();
   ASSERT_NE(music, nullptr);
   EXPECT_TRUE(music->isPlaying());
   EXPECT_TRUE(music->loop && music->ignoreListenerPause);
   EXPECT_NE(music->clip, nullptr);
-  EXPECT_EQ(music->clip, QV_BgmManager::instance->_backGroundMusic);
+  EXPECT_EQ(music->clip, QV_BgmManager::Instance()->_backGroundMusic);
   EXPECT_NE(e().FindByPath("QV_ADManager"), nullptr);
 
   Click("QV_Canvas/HomePanel/StartButton");

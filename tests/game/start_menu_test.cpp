@@ -226,7 +226,6 @@ TEST_F(StartMenuTest, TheLoadingBarCreepsToNineTenthsInScaledTimeOnlyWhileItsPan
 }
 
 TEST_F(StartMenuTest, TheTwentySixthTitleClickOfTheRunShowsTheCreditAlsoAfterReEntering) {
-  LevelInfo::GameInfo::_LevelNameNum = 25;  // a fresh run
   auto click = [&] {
     // The button that the menu added to the title label at start-up.
     Get<ui::Button>("UI/Title")->Press();
@@ -237,17 +236,24 @@ TEST_F(StartMenuTest, TheTwentySixthTitleClickOfTheRunShowsTheCreditAlsoAfterReE
   Frames(1);
   for (int i = 21; i <= 25; ++i) ASSERT_EQ(click(), "选择难度") << i;
   for (int i = 26; i <= 30; ++i) ASSERT_EQ(click(), "墨鲸工坊出品") << i;
-  EXPECT_EQ(LevelInfo::GameInfo::_LevelNameNum, 0);
+  EXPECT_EQ(LevelInfo::GameInfo::Instance()._LevelNameNum, 0);
 }
 
 TEST(GameInfo, LevelNameQueryCountsDownThenGivesTheCredit) {
-  LevelInfo::GameInfo::_LevelNameNum = 2;
+  EXPECT_THROW(LevelInfo::GameInfo::Instance(), engine::ProgrammingError);  // no engine
+  auto run = std::make_unique<engine::Engine>();
+  EXPECT_EQ(LevelInfo::GameInfo::Instance()._LevelNameNum, 25);
+  LevelInfo::GameInfo::Instance()._LevelNameNum = 2;
   LevelInfo::GameInfo::SetLevelName("ignored by the query");
   EXPECT_EQ(LevelInfo::GameInfo::LevelName(), "选择难度");
   EXPECT_EQ(LevelInfo::GameInfo::LevelName(), "选择难度");
   EXPECT_EQ(LevelInfo::GameInfo::LevelName(), "墨鲸工坊出品");
-  EXPECT_EQ(LevelInfo::GameInfo::_LevelNameNum, 0);
+  EXPECT_EQ(LevelInfo::GameInfo::Instance()._LevelNameNum, 0);
   EXPECT_EQ(&LevelInfo::GameInfo::Instance(), &LevelInfo::GameInfo::Instance());
+  // The next run starts the countdown again.
+  run.reset();
+  run = std::make_unique<engine::Engine>();
+  EXPECT_EQ(LevelInfo::GameInfo::Instance()._LevelNameNum, 25);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "ui/ui_fixture.h"
@@ -30,7 +31,7 @@ std::string Text(const char* name, const InputValue& v) {
   return buf;
 }
 
-class Character final : public engine::Component, public input::ActionReceiver {
+class Character final : public engine::Component {
  public:
   std::vector<std::string> heard;
   void OnFire(const InputValue& v) { heard.push_back(Text("Fire", v)); }
@@ -38,16 +39,14 @@ class Character final : public engine::Component, public input::ActionReceiver {
   void OnLean(const InputValue& v) { heard.push_back(Text("Lean", v)); }
   void OnMove(const InputValue& v) { heard.push_back(Text("Move", v)); }
   void OnLook(const InputValue& v) { heard.push_back(Text("Look", v)); }
-  const input::ActionHandlers& actionHandlers() const override {
-    static const input::ActionHandlers table = input::ActionHandlers()
-                                                   .On("OnFire", &Character::OnFire)
-                                                   .On("OnReload", &Character::OnReload)
-                                                   .On("OnLean", &Character::OnLean)
-                                                   .On("OnMove", &Character::OnMove)
-                                                   .On("OnLook", &Character::OnLook);
-    return table;
+  static void Register(engine::TypeRegistry& r) {
+    r.Component<Character>("Character")
+        .Method("OnFire", &Character::OnFire)
+        .Method("OnReload", &Character::OnReload)
+        .Method("OnLean", &Character::OnLean)
+        .Method("OnMove", &Character::OnMove)
+        .Method("OnLook", &Character::OnLook);
   }
-  static void Register(engine::TypeRegistry& r) { r.Component<Character>("Character"); }
 };
 
 const char* kControls = R"({"type": "InputActionSet", "actions": [
@@ -57,7 +56,8 @@ const char* kControls = R"({"type": "InputActionSet", "actions": [
   {"name": "Move", "kind": "Vector2", "bindings": [
      {"composite": "2D", "up": "<Keyboard>/w", "down": "<Keyboard>/s", "left": "<Keyboard>/a", "right": "<Keyboard>/d"},
      "<Gamepad>/leftStick"]},
-  {"name": "Look", "kind": "Vector2", "bindings": [{"path": "<Mouse>/delta", "scale": 0.5}]}]})";
+  {"name": "Look", "kind": "Vector2", "bindings": [{"path": "<Mouse>/delta", "scale": 0.5},
+     {"path": "<Gamepad>/rightStick", "scale": 120, "scaleByDeltaTime": true}]}]})";
 
 class PlayerInputTest : public testing_support::UiFixture {
  protected:
@@ -125,6 +125,20 @@ TEST_F(PlayerInputTest, ValuesSendEveryChangeEndingWithZero) {
   EXPECT_THAT(Frame(), ElementsAre("Fire pressed"));
 }
 
+// Action handlers are the type's registered methods: the one table also answers named
+// messages and scheduled calls, while a handler taking an input value cannot be sent a
+// text message.
+TEST_F(PlayerInputTest, ActionHandlersAreTheRegisteredMethods) {
+  EXPECT_TRUE(e.Deliver({"Player", "OnReload", ""}));
+  EXPECT_THAT(character->heard, ElementsAre("Reload"));
+  character->heard.clear();
+  EXPECT_FALSE(e.Deliver({"Player", "OnFire", "1"}));
+  EXPECT_TRUE(character->heard.empty());
+  const engine::MethodInfo* fire = character->type()->FindMethod("OnFire");
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->arg, engine::ArgKind::Input);
+}
+
 TEST_F(PlayerInputTest, CallbacksSeeThePhasesOfAnAction) {
   std::vector<std::string> seen;
   player->FindAction("Move")->callbacks.Add([&seen](const input::ActionContext& c) {
@@ -169,6 +183,27 @@ TEST_F(PlayerInputTest, OnScreenControlsFeedTheirVirtualControl) {
   EXPECT_THAT(Frame(), ElementsAre("Fire pressed"));
   Object("Canvas/FireButton").SetActive(false);
   EXPECT_THAT(Frame(), ElementsAre("Fire released"));
+}
+
+// A held stick on a binding scaled by the frame time gives an amount per frame that adds up
+// to `scale` per second at any frame rate; a mouse delta is taken as it is.
+TEST_F(PlayerInputTest, AStickScaledByTheFrameTimeTurnsAtOneRateWhateverTheFrameRate) {
+  input::InputSystem& in = *input::InputSystem::Of(e);
+  in.WriteControl("<Gamepad>/rightStick", {1, 0});
+  for (const double dt : {1.0 / 30, 1.0 / 120}) {
+    SCOPED_TRACE(dt);
+    float turned = 0;
+    const int frames = static_cast<int>(std::lround(0.5 / dt));
+    for (int i = 0; i < frames; ++i) {
+      e.RunFrame(dt);
+      turned += player->FindAction("Look")->value().AsVector2().x;
+    }
+    EXPECT_NEAR(turned, 60, 0.01);  // 120 degrees a second, for half a second
+  }
+  in.WriteControl("<Gamepad>/rightStick", {0, 0});
+  in.OnMouseMove({10, 10}, {8, 0});
+  e.RunFrame(1.0 / 30);
+  EXPECT_FLOAT_EQ(player->FindAction("Look")->value().AsVector2().x, 4);
 }
 
 TEST_F(PlayerInputTest, ScriptCommandsSetActionsAndKeys) {

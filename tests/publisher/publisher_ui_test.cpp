@@ -78,8 +78,8 @@ class BootCanvasTest : public testing_support::FlowFixture {
     Start(content_);
     e().LoadSceneNow("Boot");
   }
-  QV_CanvasController& canvas() { return *QV_CanvasController::instance; }
-  audio::AudioSource& music() { return *QV_BgmManager::instance->_aud; }
+  QV_CanvasController& canvas() { return *QV_CanvasController::Instance(); }
+  audio::AudioSource& music() { return *QV_BgmManager::Instance()->_aud; }
   std::string Info() { return Get<ui::TextLabel>("QV_Canvas/Pause/Info")->text; }
   engine::KeyValueStore& store() { return *engine::KeyValueStore::Of(e()); }
   void PressStart() { Get<ui::Button>("QV_Canvas/Home/Start")->Press(); }
@@ -99,7 +99,7 @@ class BootCanvasTest : public testing_support::FlowFixture {
 
 TEST_F(BootCanvasTest, FirstFrameRegistersTheCanvasKeepsItAliveAndShowsOnlyHome) {
   Boot();
-  ASSERT_NE(QV_CanvasController::instance, nullptr);
+  ASSERT_NE(QV_CanvasController::Instance(), nullptr);
   EXPECT_TRUE(canvas().object().scene()->isPersistent());
   EXPECT_TRUE(Shown("QV_Canvas/Home"));
   EXPECT_FALSE(Shown("QV_Canvas/Loading"));
@@ -209,7 +209,7 @@ TEST_F(BootCanvasTest, ASecondCanvasFromTheReloadedFirstSceneClosesTheFirstsPane
   Frames(1);  // the copy's first frame, and its destruction at the end of it
   EXPECT_EQ(ObjectsNamed("QV_Canvas"), 1);
   EXPECT_EQ(ObjectsNamed("QV_BGM Manager"), 1);
-  EXPECT_EQ(QV_CanvasController::instance, first);
+  EXPECT_EQ(QV_CanvasController::Instance(), first);
   EXPECT_EQ(&music(), firstMusic);
   EXPECT_TRUE(firstMusic->isPlaying());
   EXPECT_FALSE(first->PausePanel->activeSelf());
@@ -223,9 +223,9 @@ TEST_F(BootCanvasTest, ASecondCanvasFromTheReloadedFirstSceneClosesTheFirstsPane
 
 TEST_F(BootCanvasTest, MusicPlaysItsClipOnAndTheWidgetShowsTheStoredDefaults) {
   Boot();
-  ASSERT_NE(QV_BgmManager::instance, nullptr);
-  EXPECT_TRUE(QV_BgmManager::instance->object().scene()->isPersistent());
-  EXPECT_EQ(music().clip, QV_BgmManager::instance->_backGroundMusic);
+  ASSERT_NE(QV_BgmManager::Instance(), nullptr);
+  EXPECT_TRUE(QV_BgmManager::Instance()->object().scene()->isPersistent());
+  EXPECT_EQ(music().clip, QV_BgmManager::Instance()->_backGroundMusic);
   EXPECT_TRUE(music().isPlaying());
   EXPECT_THAT(LogLines("BGM"), ElementsAre("BGM 开启"));  // setting up the widget switched nothing
   EXPECT_EQ(store().GetInt("BGM_TYPE", -1), 1);
@@ -274,7 +274,7 @@ TEST_F(BootCanvasTest, AWidgetWithoutAMusicManagerDoesNothing) {
   store().DeleteKey("BGM_VOLUME_TYPE");
   Start(content_).LoadSceneNow("Widget");
   Frames(2);
-  ASSERT_EQ(QV_BgmManager::instance, nullptr);
+  ASSERT_EQ(QV_BgmManager::Instance(), nullptr);
   Get<ui::Slider>("Settings/Slider")->SetValue(9);
   Get<ui::Toggle>("Settings/Toggle")->SetIsOn(true);
   EXPECT_EQ(Get<ui::TextLabel>("Settings/Label")->text, "none");

@@ -8,7 +8,8 @@ Everything is in canvas units of the match canvas (1280 x 720 reference, match 0
 about 1410 x 650 on a 20:9 phone to 1280 x 720 at 16:9). The left thumb has the move
 stick and sprint; the right thumb has the fire stick with the action buttons around it,
 above the ammunition count; the rest of the right side is the look stick. What each
-control drives is its control path, bound in assets/FPSControls.json.
+control drives is its control path, bound in the player's action set: the character's
+generator (tools/character/make_character.py) adds `TOUCH_BINDINGS` to assets/PlayerControls.json.
 """
 
 import math
@@ -19,6 +20,35 @@ import zlib
 MOVE_CONTROL = "<Touch>/moveStick"
 LOOK_CONTROL = "<Touch>/lookStick"
 FIRE_STICK_CONTROL = "<Touch>/fireStick"
+
+# Look sensitivity of the sticks: degrees a second at full deflection (the look action
+# is an angle per frame, so these bindings are scaled by the frame time). The fire stick
+# turns slower, for aiming while firing.
+LOOK_STICK_DEGREES_PER_SECOND = 150
+FIRE_STICK_DEGREES_PER_SECOND = 90
+
+# What the layout's controls drive, by action. Sprint is the sprint button's SprintY call.
+TOUCH_BINDINGS = {
+    "Move": [MOVE_CONTROL],
+    "Look": [{"path": LOOK_CONTROL, "scale": LOOK_STICK_DEGREES_PER_SECOND, "scaleByDeltaTime": True},
+             {"path": FIRE_STICK_CONTROL, "scale": FIRE_STICK_DEGREES_PER_SECOND, "scaleByDeltaTime": True}],
+    "Fire": ["<Touch>/fire"],
+    "Aim": ["<Touch>/aim"],
+    "Reload": ["<Touch>/reload"],
+    "ThrowGrenade": ["<Touch>/throwGrenade"],
+    "ChangeWeapon": ["<Touch>/changeWeapon"],
+    "Jump": ["<Touch>/jump"],
+    "Crouch": ["<Touch>/crouch"],
+}
+
+
+def add_touch_bindings(action_set):
+    """Appends the layout's bindings to the actions of an action set (a dict)."""
+    actions = {a["name"]: a for a in action_set["actions"]}
+    for name, bindings in TOUCH_BINDINGS.items():
+        actions[name]["bindings"] += bindings
+    return action_set
+
 
 ROOT_PATH = "MatchCanvas/TouchControls"
 LAYOUT_PATH = ROOT_PATH + "/Layout"

@@ -1,8 +1,8 @@
-#include "platform/input/input_value.h"
+#include "platform/core/input_value.h"
 
 #include <cmath>
 
-namespace input {
+namespace engine {
 
 float InputValue::magnitude() const {
   return kind_ == ValueKind::Vector2 ? glm::length(value_) : std::fabs(value_.x);
@@ -16,4 +16,4 @@ bool InputValue::isPressed() const {
   return magnitude() >= kPressPoint;
 }
 
-}  // namespace input
+}  // namespace engine
