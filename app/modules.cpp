@@ -9,7 +9,6 @@
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
-#include "platform/content/automation.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -52,8 +51,7 @@ void InstallHost(engine::Engine& engine, const Options& options) {
     throw UsageError(std::string("--host: ") + e.what());
   }
   engine::Host::Install(engine, std::move(bridge));
-  if (engine::Automation* automation = engine::Automation::Of(engine))
-    engine::AddHostCommand(*automation, engine);
+  engine::AddHostCommand(engine);
 }
 }  // namespace
 
@@ -82,7 +80,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   physics::PhysicsWorld::Install(engine);
   nav::NavWorld::Install(engine);
   engine::InstallAnimation(engine);
-  // Input before the user interface: the UI routes the pointer events input applies.
+  // The frame calls systems in the order of platform/core/system_order.h, not in this
+  // order; the user interface needs input installed first (it routes input's pointers).
   input::InstallInput(engine);
   if (options.touchUi) input::InputSystem::Of(engine)->RequestTouchControls();
   ui::InstallUi(engine);

@@ -37,6 +37,7 @@ class Grenade final : public engine::Component {
   engine::Vec3 velocity_{0};
   float age_ = 0;
   bool flying_ = false;
+  bool resting_ = false;
   int lastCaught_ = 0;
 };
 

@@ -9,6 +9,7 @@
 namespace weapons {
 
 void MeleeWeapon::OnEquip(engine::SceneObject& parent) {
+  LogLine("holding " + object().name());
   _controllerAnimator = parent.GetComponent<engine::Animator>();
   _playablesController = parent.GetComponent<engine::OverlayClipPlayer>();
   _fpsAnimator = parent.GetComponent<engine::LayeredPoseAnimator>();

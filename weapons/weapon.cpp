@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "character/fps_controller.h"
 #include "enemies/object_pool.h"
 #include "game/game_data.h"
 #include "platform/anim/animator.h"
@@ -79,7 +80,7 @@ ScopeAttachment* Weapon::ActiveScope() const {
 void Weapon::OnEquip(engine::SceneObject& parent) {
   _fpsAnimator = parent.GetComponent<engine::LayeredPoseAnimator>();
   _fpsAnimatorEntity = object().GetComponent<engine::ItemPoseEntity>();
-  _fpsController = parent.GetComponentByType("FPSController");
+  _fpsController = parent.GetComponent<character::FPSController>();
   _weaponAnimator = object().GetComponentInChildren<engine::Animator>(true);
   _controllerAnimator = parent.GetComponent<engine::Animator>();
   _userInputController = parent.GetComponent<engine::InputPropertyTable>();
@@ -105,6 +106,7 @@ void Weapon::OnEquip(engine::SceneObject& parent) {
     pattern->Init(recoilPatternSettings);
   if (pose) pose->LinkAnimatorLayer(equipMotion);
   equipped_ = true;
+  LogLine("holding " + object().name());
 }
 
 void Weapon::InitializeAttachments() {
@@ -131,7 +133,7 @@ void Weapon::OnUnEquip() {
     pose->LinkAnimatorLayer(unEquipMotion);
   // The magazine goes back to the total: the next equip draws a fresh one, nothing lost.
   if (bulletSettings && _magazine > 0) {
-    bulletSettings->DefaultBulletTotal += _magazine;
+    bulletSettings->AddBullets(_magazine);
     SetMagazine(0);
   }
   equipped_ = false;
@@ -202,8 +204,9 @@ bool Weapon::OnFireReleased() {
 
 bool Weapon::OnReload() {
   if (!engine::OverlayClipAsset::IsValid(reloadClip) || !bulletSettings) return false;
-  const int32_t all = bulletSettings->DefaultBulletTotal + _magazine;
-  bulletSettings->DefaultBulletTotal = all;
+  // Saturating, like every other addition to the total: a huge reserve must not wrap.
+  bulletSettings->AddBullets(_magazine);
+  const int32_t all = bulletSettings->DefaultBulletTotal;
   if (all - magazine >= 1) {
     bulletSettings->DefaultBulletTotal = all - magazine;
     _magazine = magazine;

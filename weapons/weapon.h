@@ -11,9 +11,6 @@
 // magazine after every change. Putting the weapon away returns the magazine's rounds to
 // the total (and magazineNum drops to 0), so switching weapons never loses a round and the
 // match's return of magazineNum on leaving counts each round once.
-//
-// The weapon reaches the character controller through its registered methods ("OnReload",
-// "ResetActionState"): the controller's library builds on this one, not the other way.
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +28,9 @@ class ParticleEffect;
 }
 namespace game {
 class FPSGameData;
+}
+namespace character {
+class FPSController;
 }
 namespace engine {
 class Animator;
@@ -128,7 +128,7 @@ class Weapon final : public FPSItem {
   void ResetControllerAction();
   ScopeAttachment* ActiveScope() const;
 
-  engine::Ref<engine::Component> _fpsController;
+  engine::Ref<character::FPSController> _fpsController;
   engine::Ref<engine::Animator> _controllerAnimator;
   engine::Ref<engine::InputPropertyTable> _userInputController;
   engine::Ref<engine::OverlayClipPlayer> _playablesController;

@@ -16,12 +16,12 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   if (!registry.FirstRegistration("weapons")) return;
   character::RegisterTypes(registry);
   FPSItem::Register(registry);
-  PracticeItem::Register(registry);
   FPSCameraController::Register(registry);
   RegisterAttachmentTypes(registry);
   MeleeWeapon::Register(registry);
   Weapon::Register(registry);
   Grenade::Register(registry);
+  PracticeItem::Register(registry);
 }
 
 }  // namespace weapons

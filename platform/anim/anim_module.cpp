@@ -4,7 +4,7 @@
 
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
-#include "platform/anim/animator_system.h"
+#include "animator_system.h"
 #include "platform/anim/camera_assets.h"
 #include "platform/anim/helpers.h"
 #include "platform/anim/input_property_table.h"
@@ -43,8 +43,6 @@ void RegisterAnimTypes(TypeRegistry& registry) {
 void InstallAnimation(Engine& engine) {
   if (engine.Service<AnimatorSystem>()) return;
   engine.AddService(std::make_unique<AnimatorSystem>(engine));
-  // After the animators: clips pose bones, the animators only hold parameters.
-  engine.AddService(std::make_unique<PlayableGraphSystem>(engine));
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animator_system.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 
@@ -11,15 +12,15 @@ AnimationOutput::AnimationOutput(std::string name, Animator* target)
     : name_(std::move(name)), target_(target) {}
 
 PlayableGraph::PlayableGraph(Engine& engine, std::string name)
-    : name_(std::move(name)), system_(engine.Service<PlayableGraphSystem>()) {
-  if (!system_) throw ProgrammingError("PlayableGraph: the animation module is not installed");
-  system_->graphs_.push_back(this);
+    : name_(std::move(name)), system_(engine.Service<AnimatorSystem>()) {
+  if (!system_)
+    throw ProgrammingError(
+        "PlayableGraph: the animation module is not installed (InstallAnimation)");
+  system_->AddGraph(*this);
 }
 
 PlayableGraph::~PlayableGraph() {
-  if (!system_) return;
-  auto& graphs = system_->graphs_;
-  graphs.erase(std::remove(graphs.begin(), graphs.end(), this), graphs.end());
+  if (system_) system_->RemoveGraph(*this);
 }
 
 AnimationOutput& PlayableGraph::AddAnimationOutput(std::string name, Animator* target) {
@@ -49,17 +50,6 @@ void PlayableGraph::Evaluate(const Time& time) {
     if (!target || !source || !source->clip() || !target->isActiveAndEnabled()) continue;
     source->clip()->Sample(target->transform(), static_cast<float>(source->time()));
   }
-}
-
-PlayableGraphSystem::~PlayableGraphSystem() {
-  for (PlayableGraph* graph : graphs_) graph->system_ = nullptr;
-}
-
-void PlayableGraphSystem::AfterUpdate() {
-  // A copy: evaluating may not add graphs, but a graph's owner could go in a later step.
-  const std::vector<PlayableGraph*> graphs = graphs_;
-  for (PlayableGraph* graph : graphs)
-    if (graph->isPlaying()) graph->Evaluate(engine_.time());
 }
 
 }  // namespace engine

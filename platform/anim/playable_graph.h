@@ -1,7 +1,7 @@
 #pragma once
 // A playable graph: animation outputs bound to animators, each fed by one clip playable,
-// advanced once a frame (after the every-frame hooks, with the animators) in scaled or
-// unscaled time while the graph plays. The camera controller plays engine clips on the
+// advanced once a frame (after the every-frame hooks, right after the animators) in scaled
+// or unscaled time while the graph plays. The camera controller plays engine clips on the
 // camera bone through one.
 //
 // The graph is an RAII handle owned by whoever made it: destroying it removes it from the
@@ -17,7 +17,7 @@ namespace engine {
 
 class AnimationClip;
 class Animator;
-class PlayableGraphSystem;
+class AnimatorSystem;
 
 enum class GraphTimeMode { ScaledGameTime, UnscaledGameTime };
 
@@ -78,28 +78,16 @@ class PlayableGraph {
   // One frame: advances every connected playable by the frame time of the graph's mode
   // and poses the bones of every enabled target. The frame system calls it.
   void Evaluate(const Time& time);
+  // The animation system is going away before the graph (the engine shuts down).
+  void DetachFromSystem() { system_ = nullptr; }
 
  private:
-  friend class PlayableGraphSystem;
   std::string name_;
-  PlayableGraphSystem* system_;
+  AnimatorSystem* system_;
   GraphTimeMode mode_ = GraphTimeMode::ScaledGameTime;
   bool playing_ = false;
   std::vector<std::unique_ptr<AnimationOutput>> outputs_;
   std::vector<std::unique_ptr<ClipPlayable>> playables_;
-};
-
-// Advances the playing graphs in AfterUpdate. Installed by InstallAnimation.
-class PlayableGraphSystem final : public EngineSystem {
- public:
-  explicit PlayableGraphSystem(Engine& engine) : engine_(engine) {}
-  ~PlayableGraphSystem() override;
-  void AfterUpdate() override;
-
- private:
-  friend class PlayableGraph;
-  Engine& engine_;
-  std::vector<PlayableGraph*> graphs_;
 };
 
 }  // namespace engine

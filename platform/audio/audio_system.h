@@ -26,6 +26,7 @@ enum class VoiceState { Stopped, Playing, Paused };
 
 class AudioSystem final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Audio; }
   enum class Output { Device, Silent };
 
   explicit AudioSystem(engine::Engine& engine);

@@ -50,7 +50,7 @@ Value ArgumentFromJson(const Json& j, ArgKind kind) {
   throw ScriptError(std::string("the method takes ") + ArgKindName(kind) + ", got " + j.dump());
 }
 
-Automation::Automation(Engine& engine) : engine_(engine) {
+Automation::Automation(Engine& engine) : engine_(engine), commands_(ScriptCommands::Of(engine)) {
   AddCommand("call", [this](const Json& v) {
     const std::string path = RequireString(v, "object");
     const std::string type = RequireString(v, "component");
@@ -81,22 +81,26 @@ Automation& Automation::Install(Engine& engine) {
 }
 
 void Automation::AddCommand(std::string name, Command command) {
-  commands_[std::move(name)] = {std::move(command), {}, false};
+  commands_.Add(std::move(name), std::move(command));
 }
 
 void Automation::AddLineCommand(std::string name, std::vector<std::string> argumentKeys, Command command) {
-  commands_[std::move(name)] = {std::move(command), std::move(argumentKeys), true};
+  commands_.AddLine(std::move(name), std::move(argumentKeys), std::move(command));
+}
+
+bool Automation::HasCommand(const std::string& name) const {
+  return commands_.Has(name);
 }
 
 Automation::ParsedLine Automation::Parse(const Json& line) const {
-  const CommandEntry* entry = nullptr;
+  const ScriptCommands::Entry* entry = nullptr;
   std::string name;
   for (const auto& [key, value] : line.items()) {
     if (key == "at") continue;
-    auto it = commands_.find(key);
-    if (it == commands_.end()) continue;
+    const ScriptCommands::Entry* found = commands_.Find(key);
+    if (!found) continue;
     if (entry) throw ScriptError("one command a line, got '" + name + "' and '" + key + "'");
-    entry = &it->second;
+    entry = found;
     name = key;
   }
   for (const auto& [key, value] : line.items()) {
@@ -156,7 +160,9 @@ void Automation::BeginFrame() {
   while (next_ < lines_.size() && lines_[next_].at <= now + 1e-9) {
     const Line& line = lines_[next_++];
     try {
-      commands_.at(line.command).run(line.value);
+      const ScriptCommands::Entry* entry = commands_.Find(line.command);
+      if (!entry) throw ScriptError("no command '" + line.command + "'");
+      entry->run(line.value);
     } catch (const std::exception& e) {
       // A script that no longer fits the game is reported, never fatal.
       engine_.log().Write("script " + line.where + ": " + e.what());

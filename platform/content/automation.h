@@ -4,41 +4,35 @@
 // "at" is real time since start-up (simulated in headless runs). Lines run in file order
 // at the start of the first frame whose real time has reached them.
 //
-// Commands built in here: call, message, dump, quit. Modules add their own (input,
-// click, key, host, screenshot...) with AddCommand. docs/CONTENT.md lists them all.
+// Commands built in here: call, message, dump, quit. Modules add their own (action,
+// click, key, host, screenshot...) to the engine's ScriptCommands table
+// (platform/core/script_commands.h), before or after the script runner is installed.
+// docs/CONTENT.md lists them all.
 
 #include <filesystem>
-#include <functional>
 #include <istream>
-#include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/core/codec.h"
 #include "platform/core/engine.h"
+#include "platform/core/script_commands.h"
 
 namespace engine {
 
-class ScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class Automation final : public EngineSystem {
  public:
-  // A command gets its line's value; it throws ScriptError for a malformed one.
-  using Command = std::function<void(const Json& value)>;
+  SystemOrder order() const override { return SystemOrder::Automation; }
+  using Command = ScriptCommands::Command;
 
   explicit Automation(Engine& engine);
   static Automation* Of(Engine& engine) { return engine.Service<Automation>(); }
   static Automation& Install(Engine& engine);
 
+  // The engine's command table (ScriptCommands::Add / AddLine / Has).
   void AddCommand(std::string name, Command command);
-  // A command whose lines carry more keys than its own, e.g. {"at": 1, "key": "w",
-  // "down": true}: it gets the whole line, and only `argumentKeys` may come with it.
   void AddLineCommand(std::string name, std::vector<std::string> argumentKeys, Command command);
-  bool HasCommand(const std::string& name) const { return commands_.count(name) > 0; }
+  bool HasCommand(const std::string& name) const;
 
   // Parses every line now (a bad line is a ScriptError naming its line number).
   void LoadFile(const std::filesystem::path& file);
@@ -61,13 +55,8 @@ class Automation final : public EngineSystem {
     Json value;
     std::string where;
   };
-  struct CommandEntry {
-    Command run;
-    std::vector<std::string> argumentKeys;
-    bool wholeLine = false;
-  };
   struct ParsedLine {
-    const CommandEntry* entry;
+    const ScriptCommands::Entry* entry;
     std::string name;
     Json value;  // what the command gets
   };
@@ -75,7 +64,7 @@ class Automation final : public EngineSystem {
   ParsedLine Parse(const Json& line) const;
 
   Engine& engine_;
-  std::map<std::string, CommandEntry> commands_;
+  ScriptCommands& commands_;
   std::vector<Line> lines_;
   size_t next_ = 0;
   bool quit_ = false;

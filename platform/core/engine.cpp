@@ -41,6 +41,48 @@ Engine::~Engine() {
   g_current = nullptr;
 }
 
+// ---------------------------------------------------------------- systems
+
+const char* SystemName(SystemOrder order) {
+  switch (order) {
+    case SystemOrder::Automation: return "Automation";
+    case SystemOrder::Input: return "Input";
+    case SystemOrder::Ui: return "Ui";
+    case SystemOrder::Host: return "Host";
+    case SystemOrder::Physics: return "Physics";
+    case SystemOrder::Navigation: return "Navigation";
+    case SystemOrder::Animation: return "Animation";
+    case SystemOrder::Render: return "Render";
+    case SystemOrder::ScreenCapture: return "ScreenCapture";
+    case SystemOrder::Audio: return "Audio";
+  }
+  thread_local std::string other;
+  other = "system " + std::to_string(static_cast<int>(order));
+  return other.c_str();
+}
+
+void Engine::CheckSystem(const EngineSystem& system) const {
+  const std::vector<SystemOrder> installed = systemOrder();
+  auto has = [&installed](SystemOrder o) { return std::find(installed.begin(), installed.end(), o) != installed.end(); };
+  const std::string name = SystemName(system.order());
+  if (has(system.order())) throw ProgrammingError("the " + name + " system is already installed");
+  for (SystemOrder needed : system.dependencies())
+    if (!has(needed))
+      throw ProgrammingError("the " + name + " system needs the " + SystemName(needed) + " system installed first");
+}
+
+void Engine::InsertSystem(EngineSystem& system) {
+  auto at = std::upper_bound(systems_.begin(), systems_.end(), system.order(),
+                             [](SystemOrder o, const EngineSystem* s) { return o < s->order(); });
+  systems_.insert(at, &system);
+}
+
+std::vector<SystemOrder> Engine::systemOrder() const {
+  std::vector<SystemOrder> out;
+  for (const EngineSystem* s : systems_) out.push_back(s->order());
+  return out;
+}
+
 // ---------------------------------------------------------------- objects
 
 SceneObject& Engine::CreateObjectIn(Scene& scene, std::string name) {

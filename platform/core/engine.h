@@ -10,6 +10,7 @@
 //   7. scheduled calls and sequences that are due   8. after-every-frame hooks
 //   9. systems' Render      10. end-of-frame sequences, systems' EndOfFrame (captures)
 //  11. destruction of objects marked for it        12. pending scene load / activation
+// Within a step, systems run in the order of platform/core/system_order.h.
 
 #include <deque>
 #include <functional>
@@ -32,6 +33,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/sequence.h"
+#include "platform/core/system_order.h"
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 #include "platform/core/type_registry.h"
@@ -56,9 +58,13 @@ class SceneSource {
 };
 
 // A subsystem that takes part in the frame (physics, navigation, input, rendering...).
+// Its place among the others comes from the table in platform/core/system_order.h.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
+  virtual SystemOrder order() const = 0;
+  // Systems that must be installed before this one.
+  virtual std::vector<SystemOrder> dependencies() const { return {}; }
   virtual void BeginFrame() {}
   virtual void FixedStep(float /*dt*/) {}
   virtual void AfterUpdate() {}
@@ -106,11 +112,17 @@ class Engine {
   void SetScreenSize(int w, int h) { screenWidth_ = w, screenHeight_ = h; }
 
   // ---- subsystems and services, one instance per type ----
+  // A system joins the frame at its place in the order table; installing one whose
+  // dependencies are missing, a second service of a type, or a second system with the
+  // same order value throws ProgrammingError.
   template <class T>
   T& AddService(std::unique_ptr<T> service) {
     T& ref = *service;
+    if (services_.count(typeid(T)))
+      throw ProgrammingError(std::string("a service of this type is already installed: ") + typeid(T).name());
+    if constexpr (std::is_base_of_v<EngineSystem, T>) CheckSystem(ref);
     services_[typeid(T)] = std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
-    if constexpr (std::is_base_of_v<EngineSystem, T>) systems_.push_back(&ref);
+    if constexpr (std::is_base_of_v<EngineSystem, T>) InsertSystem(ref);
     return ref;
   }
   template <class T>
@@ -137,6 +149,9 @@ class Engine {
   }
   // True on the thread that made the engine, the one that runs its frames.
   bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+  // The installed systems' order values, as the frame calls them.
+  std::vector<SystemOrder> systemOrder() const;
 
   // ---- frames ----
   // Runs one frame; `realSeconds` is the real time since the last frame (headless
@@ -233,6 +248,9 @@ class Engine {
   void Schedule(Component& c, std::string_view method, float delay);
   void CancelScheduled(Component& c, std::string_view method);
   bool IsScheduled(const Component& c, std::string_view method) const;
+
+  void CheckSystem(const EngineSystem& system) const;
+  void InsertSystem(EngineSystem& system);
 
   void DeliverQueuedMessages();
   void RunFixedSteps();

@@ -1,6 +1,6 @@
 #include "platform/host/host.h"
 
-#include "platform/content/automation.h"
+#include "platform/core/script_commands.h"
 
 namespace engine {
 
@@ -37,8 +37,8 @@ void Host::BeginFrame() {
   bridge_->Update(engine_.time().realtimeSinceStartup);
 }
 
-void AddHostCommand(Automation& automation, Engine& engine) {
-  automation.AddCommand("host", [&engine](const Json& v) {
+void AddHostCommand(Engine& engine) {
+  ScriptCommands::Of(engine).Add("host", [&engine](const Json& v) {
     auto text = [&v](const char* key, bool required) -> std::string {
       if (!v.is_object() || !v.contains(key)) {
         if (required) throw ScriptError(std::string("\"host\" needs \"") + key + "\"");

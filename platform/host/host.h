@@ -13,10 +13,9 @@
 
 namespace engine {
 
-class Automation;
-
 class Host final : public EngineSystem {
  public:
+  SystemOrder order() const override { return SystemOrder::Host; }
   Host(Engine& engine, std::unique_ptr<HostBridge> bridge);
 
   static Host* Of(Engine& engine) { return engine.Service<Host>(); }
@@ -37,6 +36,6 @@ class Host final : public EngineSystem {
 
 // The automation command {"host": {"object": NAME, "method": M, "value": V}}: a message
 // queued exactly as the host sends one, delivered at the start of the next frame.
-void AddHostCommand(Automation& automation, Engine& engine);
+void AddHostCommand(Engine& engine);
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "platform/host/utf16.h"
+#include "utf16.h"
 
 namespace engine {
 

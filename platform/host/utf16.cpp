@@ -1,4 +1,4 @@
-#include "platform/host/utf16.h"
+#include "utf16.h"
 
 namespace engine {
 

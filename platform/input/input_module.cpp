@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "platform/content/automation.h"
+#include "platform/core/script_commands.h"
 #include "platform/input/action_set.h"
 #include "platform/input/input_system.h"
 #include "platform/input/player_input.h"
@@ -26,11 +26,11 @@ const engine::Json& Require(const engine::Json& line, const char* key) {
   return line.at(key);
 }
 
-void AddCommands(engine::Automation& automation, InputSystem& input) {
+void AddCommands(engine::ScriptCommands& commands, InputSystem& input) {
   // {"action": NAME, "pressed": BOOL} or {"action": NAME, "value": NUMBER | [X, Y]}.
   // The value holds, like a held control, until the next command for the action;
   // "pressed": false or a zero value lets go of it.
-  automation.AddLineCommand("action", {"pressed", "value"}, [&input](const engine::Json& line) {
+  commands.AddLine("action", {"pressed", "value"}, [&input](const engine::Json& line) {
     const engine::Json& name = Require(line, "action");
     if (!name.is_string()) throw engine::ScriptError("\"action\" names an action");
     const bool pressed = line.contains("pressed");
@@ -50,7 +50,7 @@ void AddCommands(engine::Automation& automation, InputSystem& input) {
                             value.magnitude() == 0 ? std::nullopt : std::optional(value));
   });
   // {"key": KEY, "down": BOOL}
-  automation.AddLineCommand("key", {"down"}, [&input](const engine::Json& line) {
+  commands.AddLine("key", {"down"}, [&input](const engine::Json& line) {
     const engine::Json& name = Require(line, "key");
     const engine::Json& down = Require(line, "down");
     if (!name.is_string()) throw engine::ScriptError("\"key\" names a key");
@@ -63,7 +63,7 @@ void AddCommands(engine::Automation& automation, InputSystem& input) {
   // {"touch": [X, Y], "finger": ID, "phase": "down" | "move" | "up"}: one finger of
   // several held at once, as a phone reports them; it stays down from "down" to "up".
   auto fingersDown = std::make_shared<std::set<int>>();
-  automation.AddLineCommand(
+  commands.AddLine(
       "touch", {"finger", "phase"}, [&input, fingersDown](const engine::Json& line) {
         const engine::Vec2 at = RequirePoint(line.at("touch"), "\"touch\"");
         if (!line.contains("finger") && !line.contains("phase")) {
@@ -103,8 +103,7 @@ void RegisterInputTypes(engine::TypeRegistry& registry) {
 
 void InstallInput(engine::Engine& engine) {
   InputSystem& input = InputSystem::Install(engine);
-  if (engine::Automation* automation = engine::Automation::Of(engine))
-    AddCommands(*automation, input);
+  AddCommands(engine::ScriptCommands::Of(engine), input);
 }
 
 }  // namespace input

@@ -56,6 +56,7 @@ struct PointerInput {
 
 class InputSystem final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Input; }
   explicit InputSystem(engine::Engine& engine);
   ~InputSystem() override;
   static InputSystem* Of(engine::Engine& engine) { return engine.Service<InputSystem>(); }

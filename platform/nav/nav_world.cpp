@@ -14,7 +14,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/nav/nav_agent.h"
-#include "platform/nav/nav_mesh_builder.h"
+#include "nav_mesh_builder.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/static_geometry.h"

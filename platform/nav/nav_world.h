@@ -17,6 +17,7 @@ class NavAgent;
 
 class NavWorld final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Navigation; }
   // The crowd's time step is clamped: a long frame must not fling agents through walls.
   static constexpr float kMaxCrowdStep = 0.1f;
 

@@ -5,7 +5,7 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "platform/physics/bullet_bridge.h"
+#include "bullet_bridge.h"
 #include "platform/physics/physics_world.h"
 
 namespace physics {

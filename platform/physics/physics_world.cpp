@@ -7,7 +7,7 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "platform/physics/bullet_bridge.h"
+#include "bullet_bridge.h"
 #include "platform/physics/character_capsule.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/static_geometry.h"

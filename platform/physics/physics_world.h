@@ -37,6 +37,7 @@ struct SweepHit {
 
 class PhysicsWorld final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Physics; }
   // Two colliders closer than this count as touching (the capsule mover keeps a smaller gap).
   static constexpr float kContactOffset = 0.03f;
 

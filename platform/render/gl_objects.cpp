@@ -1,4 +1,4 @@
-#include "platform/render/gl_objects.h"
+#include "gl_objects.h"
 
 #include <stdexcept>
 #include <string>

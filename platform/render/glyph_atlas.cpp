@@ -1,4 +1,4 @@
-#include "platform/render/glyph_atlas.h"
+#include "glyph_atlas.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,6 +1,6 @@
 #include "platform/render/render_module.h"
 
-#include "platform/content/automation.h"
+#include "platform/core/script_commands.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
@@ -17,13 +17,11 @@ void RegisterRenderTypes(engine::TypeRegistry& registry) {
 
 void InstallRenderData(engine::Engine& engine) {
   ScreenCapture& capture = ScreenCapture::Install(engine);
-  if (engine::Automation* automation = engine::Automation::Of(engine)) {
-    automation->AddCommand("screenshot", [&capture](const engine::Json& value) {
-      if (!value.is_string() || value.get<std::string>().empty())
-        throw engine::ScriptError("screenshot needs a file name");
-      capture.Capture(value.get<std::string>());
-    });
-  }
+  engine::ScriptCommands::Of(engine).Add("screenshot", [&capture](const engine::Json& value) {
+    if (!value.is_string() || value.get<std::string>().empty())
+      throw engine::ScriptError("screenshot needs a file name");
+    capture.Capture(value.get<std::string>());
+  });
 }
 
 }  // namespace render

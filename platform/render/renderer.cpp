@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/core/camera.h"
-#include "platform/render/gl_objects.h"
-#include "platform/render/glyph_atlas.h"
+#include "gl_objects.h"
+#include "glyph_atlas.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
-#include "platform/render/shape_meshes.h"
-#include "platform/render/ui_painter.h"
+#include "shape_meshes.h"
+#include "ui_painter.h"
 
 namespace render {
 namespace {
@@ -118,6 +118,7 @@ std::unique_ptr<GpuMesh> Upload(const MeshData& data) {
 // (services stay until the engine goes) and does nothing once detached.
 class RenderStage final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::Render; }
   void Render() override {
     if (renderer) renderer->Draw();
   }

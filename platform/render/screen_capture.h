@@ -22,6 +22,7 @@ struct CaptureRequest {
 
 class ScreenCapture final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder::ScreenCapture; }
   // Writes one capture; false (after logging why) when it could not.
   using Writer = std::function<bool(const CaptureRequest&)>;
 

@@ -1,4 +1,4 @@
-#include "platform/render/shape_meshes.h"
+#include "shape_meshes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/render/ui_painter.h"
+#include "ui_painter.h"
 
 #include <stb_image.h>
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/content/automation.h"
+#include "platform/core/script_commands.h"
 #include "platform/input/input_module.h"
 #include "platform/input/input_system.h"
 #include "platform/ui/canvas.h"
@@ -41,11 +41,11 @@ engine::Vec2 CentreOf(engine::Engine& engine, const engine::Json& path) {
   return s.pivotScreen + s.scale * s.localRect.center();
 }
 
-void AddCommands(engine::Engine& engine, engine::Automation& automation,
+void AddCommands(engine::Engine& engine, engine::ScriptCommands& commands,
                  input::InputSystem& input) {
   auto pointer = std::make_shared<ScriptPointer>();
   // {"click": PATH}: down and up on the centre of the element.
-  automation.AddCommand("click", [&engine, &input, pointer](const engine::Json& v) {
+  commands.Add("click", [&engine, &input, pointer](const engine::Json& v) {
     const engine::Vec2 at = CentreOf(engine, v);
     pointer->Release(input);
     input.OnPointer(input::kScriptPointerId, input::PointerPhase::Down, at);
@@ -53,7 +53,7 @@ void AddCommands(engine::Engine& engine, engine::Automation& automation,
   });
   // {"drag": PATH, "to": [X, Y]}: down on the centre, moved to X, Y (screen pixels),
   // held there.
-  automation.AddLineCommand("drag", {"to"}, [&engine, &input, pointer](const engine::Json& line) {
+  commands.AddLine("drag", {"to"}, [&engine, &input, pointer](const engine::Json& line) {
     const engine::Vec2 from = CentreOf(engine, line.at("drag"));
     if (!line.contains("to")) throw engine::ScriptError("a drag needs \"to\": [X, Y]");
     const engine::Json& to = line.at("to");
@@ -66,7 +66,7 @@ void AddCommands(engine::Engine& engine, engine::Automation& automation,
     input.OnPointer(input::kScriptPointerId, input::PointerPhase::Move, pointer->position);
   });
   // {"release": true}: lets go of a held drag.
-  automation.AddCommand("release",
+  commands.Add("release",
                         [&input, pointer](const engine::Json&) { pointer->Release(input); });
 }
 
@@ -90,8 +90,7 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
 void InstallUi(engine::Engine& engine) {
   UiSystem::Install(engine);
   input::InputSystem* input = input::InputSystem::Of(engine);
-  if (engine::Automation* automation = engine::Automation::Of(engine))
-    AddCommands(engine, *automation, *input);
+  AddCommands(engine, engine::ScriptCommands::Of(engine), *input);
 }
 
 }  // namespace ui

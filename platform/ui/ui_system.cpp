@@ -70,9 +70,8 @@ UiSystem::UiSystem(engine::Engine& engine) : engine_(engine) {}
 UiSystem::~UiSystem() = default;
 
 UiSystem& UiSystem::Install(engine::Engine& engine) {
+  UiSystem& ui = engine.AddService(std::make_unique<UiSystem>(engine));  // needs input
   input::InputSystem* input = input::InputSystem::Of(engine);
-  if (!input) throw engine::ProgrammingError("install the input system before the user interface");
-  UiSystem& ui = engine.AddService(std::make_unique<UiSystem>(engine));
   ui.pointerSubscription_ =
       input->pointerEvents.Add([&ui](const input::PointerInput& p) { ui.HandlePointer(p); });
   return ui;

@@ -173,6 +173,7 @@ namespace {
 // Records the system steps of each frame into the engine log.
 class StepRecorder final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder{5000}; }
   explicit StepRecorder(engine::Log& log) : log_(log) {}
   void BeginFrame() override { log_.Write("system.begin"); }
   void FixedStep(float) override { log_.Write("system.fixed"); }
@@ -207,6 +208,68 @@ TEST(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
               ElementsAre("A.Echo(queued)", "system.begin", "system.fixed", "A.every", "system.afterUpdate", "A.Ping",
                           "A.sequence", "A.after", "system.render", "A.endOfFrameSequence", "system.endOfFrame",
                           "A.disabled", "A.destroyed"));
+}
+
+// A system that logs its begin-frame step under its order value.
+class OrderedSystem final : public engine::EngineSystem {
+ public:
+  OrderedSystem(engine::Log& log, engine::SystemOrder order, std::vector<engine::SystemOrder> needs = {})
+      : log_(log), order_(order), needs_(std::move(needs)) {}
+  engine::SystemOrder order() const override { return order_; }
+  std::vector<engine::SystemOrder> dependencies() const override { return needs_; }
+  void BeginFrame() override { log_.Write(engine::SystemName(order_)); }
+
+ private:
+  engine::Log& log_;
+  engine::SystemOrder order_;
+  std::vector<engine::SystemOrder> needs_;
+};
+
+// Services are one a type: a distinct type per order value.
+template <engine::SystemOrder O>
+class SystemAt final : public engine::EngineSystem {
+ public:
+  SystemAt(engine::Log& log, std::vector<engine::SystemOrder> needs = {}) : log_(log), needs_(std::move(needs)) {}
+  engine::SystemOrder order() const override { return O; }
+  std::vector<engine::SystemOrder> dependencies() const override { return needs_; }
+  void BeginFrame() override { log_.Write(engine::SystemName(O)); }
+
+ private:
+  engine::Log& log_;
+  std::vector<engine::SystemOrder> needs_;
+};
+
+TEST(FrameOrder, SystemsRunInTheTablesOrderWhateverOrderTheyWereInstalledIn) {
+  using engine::SystemOrder;
+  engine::Engine e;
+  e.AddService(std::make_unique<SystemAt<SystemOrder::Host>>(e.log()));
+  e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log()));
+  e.AddService(std::make_unique<SystemAt<SystemOrder::Automation>>(e.log()));
+  EXPECT_THAT(e.systemOrder(), ElementsAre(SystemOrder::Automation, SystemOrder::Input, SystemOrder::Host));
+  e.log().ClearCaptured();
+  e.RunFrames(1);
+  EXPECT_THAT(e.log().captured(), ElementsAre("Automation", "Input", "Host"));
+}
+
+TEST(FrameOrder, AMissingDependencyOrATakenPlaceFailsWhenTheSystemIsInstalled) {
+  using engine::SystemOrder;
+  engine::Engine e;
+  try {
+    e.AddService(std::make_unique<SystemAt<SystemOrder::Ui>>(e.log(), std::vector{SystemOrder::Input}));
+    ADD_FAILURE() << "the Ui system was installed without the Input system";
+  } catch (const engine::ProgrammingError& err) {
+    EXPECT_STREQ(err.what(), "the Ui system needs the Input system installed first");
+  }
+  EXPECT_TRUE(e.systemOrder().empty());
+  EXPECT_EQ(e.Service<SystemAt<SystemOrder::Ui>>(), nullptr);
+
+  e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log()));
+  e.AddService(std::make_unique<SystemAt<SystemOrder::Ui>>(e.log(), std::vector{SystemOrder::Input}));
+  // The same place twice, from another type, or the same type again.
+  EXPECT_THROW(e.AddService(std::make_unique<OrderedSystem>(e.log(), SystemOrder::Input)), engine::ProgrammingError);
+  EXPECT_THROW(e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log())), engine::ProgrammingError);
+  EXPECT_THAT(e.systemOrder(), ElementsAre(SystemOrder::Input, SystemOrder::Ui));
+  e.RunFrames(1);  // nothing dangles
 }
 
 }  // namespace

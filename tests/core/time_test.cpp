@@ -8,6 +8,7 @@ namespace {
 
 class StepCounter final : public engine::EngineSystem {
  public:
+  engine::SystemOrder order() const override { return engine::SystemOrder{5001}; }
   int steps = 0;
   void FixedStep(float dt) override {
     EXPECT_FLOAT_EQ(dt, engine::Time::kFixedDeltaTime);

@@ -58,13 +58,15 @@ TEST(DesktopHost, SettingRequestsAndUnconfiguredVideosGetNoAnswer) {
 }
 
 TEST(Host, FailuresAreReportedToTheCallerAndLoggedWithTheirReason) {
-  Engine e;
-  Host& host = Host::Install(e, MakeNoHost());
-  const HostCallResult none = host.Call("ShowOPPO");
-  EXPECT_FALSE(none.ok);
-  EXPECT_EQ(none.reason, "no host activity");
-  EXPECT_TRUE(e.log().Contains("host: ShowOPPO() failed: no host activity"));
-
+  {
+    Engine e;
+    Host& host = Host::Install(e, MakeNoHost());
+    const HostCallResult none = host.Call("ShowOPPO");
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.reason, "no host activity");
+    EXPECT_TRUE(e.log().Contains("host: ShowOPPO() failed: no host activity"));
+  }
+  Engine e;  // one host an engine
   Host& desktop = Host::Install(e, std::make_unique<DesktopHost>(e.log(), Host::PostTo(e), 1.0));
   EXPECT_FALSE(desktop.Call("ShowAD", {"a", "b", "c", "d"}).ok) << "at most three arguments";
 }
@@ -114,7 +116,7 @@ TEST(HostCommand, QueuesAMessageForTheNextFrameAsTheHostWould) {
   Engine e;
   Recorder& r = MakeRecorder(e, "QV_RewardManager");
   Automation& automation = Automation::Install(e);
-  AddHostCommand(automation, e);
+  AddHostCommand(e);
   automation.Run(
       Json::parse(R"({"at":0,"host":{"object":"QV_RewardManager","method":"Got","value":"v"}})"));
   automation.Run(Json::parse(R"({"at":0,"host":{"object":"QV_RewardManager","method":"Got"}})"));

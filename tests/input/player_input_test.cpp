@@ -234,6 +234,20 @@ TEST_F(PlayerInputTest, ScriptCommandsSetActionsAndKeys) {
   }
 }
 
+// Modules put their commands in the engine's table: a script runner installed after input
+// and the user interface still has their commands.
+TEST(ScriptCommandTable, ModulesInstalledBeforeTheScriptRunnerKeepTheirCommands) {
+  engine::Engine e;
+  input::InstallInput(e);
+  ui::InstallUi(e);
+  engine::Automation& script = engine::Automation::Install(e);
+  for (const char* command : {"action", "key", "touch", "click", "drag", "release"})
+    EXPECT_TRUE(script.HasCommand(command)) << command;
+  script.Run(engine::Json::parse(R"({"at": 0, "key": "w", "down": true})"));
+  e.RunFrames(1);
+  EXPECT_TRUE(input::InputSystem::Of(e)->GetKey(Key::W));
+}
+
 TEST_F(PlayerInputTest, ActionSetContentIsCheckedWhenItLoads) {
   struct Case {
     const char* json;

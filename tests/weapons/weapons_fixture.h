@@ -38,7 +38,11 @@ class WeaponsWorld : public ::testing::Test {
     data->levelName = "Game";
     data->LevelDifficulty = 1;
 
-    e.CreateObject("Ground").AddComponent<physics::StaticFloor>()->size = {600, 600};
+    // Level geometry takes its shape when it joins the world: size it while hidden.
+    engine::SceneObject& ground = e.CreateObject("Ground");
+    ground.SetActive(false);
+    ground.AddComponent<physics::StaticFloor>()->size = {80, 80};
+    ground.SetActive(true);
     player = &e.CreateObject("Player");
     player->SetTag("Player");
     player->SetLayer(11);

@@ -170,7 +170,9 @@ def main():
         "stopMotion": "MotionStop", "leanMotion": "MotionLean",
         "timeScale": 1, "equipDelay": 0.25, "leanAngle": 25, "sensitivity": 1,
         "weaponBone": {"name": "IK WeaponBone", "index": 3, "isVirtual": False},
-        "weaponPrefabs": ["HeldPistol", "HeldRifle", "HeldCompact", "HeldKnife"]})
+        # The firearms and the knife of tools/weapons/make_weapons.py; the pick-ups Weapon1 to
+        # Weapon3 give items 1 to 3.
+        "weaponPrefabs": ["WeaponRifle", "WeaponPistol", "WeaponSMG", "WeaponKnife"]})
 
     key = lambda k: f"<Keyboard>/{k}"
     write("assets/PlayerControls.json", add_touch_bindings({"type": "InputActionSet", "actions": [

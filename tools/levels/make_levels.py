@@ -131,12 +131,14 @@ def player(position, yaw):
     The rig: Root (lowered for crouch and prone) > Spine (leans) > Head (the eye: it
     pitches) > the camera and the weapon bone that holds the items.
     """
-    camera = {"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}
+    camera = [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]},
+              {"type": "FPSCameraController", "fovEaseMode": {"kind": "Sine"}, "fovSpeed": 5,
+               "BulletPool": "ImpactMarkPool", "BulletHit": "HitEffectPool", "ScourcePool": "ShotSoundPool"}]
     rig = obj("Rig", None, None, [{"type": "RigHierarchy"}], [
         obj("Root", [0, 0, 0], None, None, [
             obj("Spine", [0, 1.1, 0], None, None, [
                 obj("Head", [0, 0.5, 0], None, None, [
-                    obj("Main Camera", [0, 0, 0], None, [camera]),
+                    obj("Main Camera", [0, 0, 0], None, camera),
                     obj("IK WeaponBone", [0, 0, 0])])])])])
     return obj("Player", position, [0, yaw, 0], [
         {"type": "CharacterCapsule", "height": PLAYER_HEIGHT, "radius": PLAYER_RADIUS,
@@ -146,6 +148,8 @@ def player(position, yaw):
         {"type": "InputPropertyTable", "config": "CharacterInputProperties"},
         {"type": "PlayerInput", "actions": "PlayerControls"},
         {"type": "OverlayClipPlayer"},
+        {"type": "RecoilAnimator"},
+        {"type": "RecoilPatternDriver"},
         {"type": "LayeredPoseAnimator", "bodyOffsets": [
             {"parameter": "Crouching", "offset": [0, -0.55, 0]},
             {"parameter": "ProneWeight", "offset": [0, -1.1, 0]}]},
@@ -198,7 +202,8 @@ def effect_pools():
         return obj(name, None, None, [{"type": "InintManager", "ExampleObj": [template],
                                        "initExampleObjPoolsize": size, "isAuto": False}])
     return [pool("ImpactMarkPool", "FxImpactMark", 30), pool("HitEffectPool", "FxHitEffect", 20),
-            pool("ShotSoundPool", "FxShotSound", 10)]
+            pool("ShotSoundPool", "FxShotSound", 10), pool("GrenadePool", "Grenade", 4),
+            pool("GrenadeBurstPool", "FxGrenadeBurst", 4)]
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -407,7 +412,7 @@ def back_house():
     # Shift the ground so it covers z -22..18.
     geometry["children"][0]["position"] = [0, 0, -2]
     spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
-    return level(geometry, player([0, 0, -12], 0), spawns, [(-3, -9), (3, -9), (0, -16)])
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ MiGong
@@ -537,7 +542,7 @@ def game_arena():
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    return level(geometry, player([0, 0, -12], 0), spawns, [(-3, -9), (3, -9), (0, -16)])
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ enemies and effects

@@ -2,7 +2,8 @@
 """Writes the held items and what they use into content/:
 
 templates  WeaponRifle (auto and burst, two scope groups, barrels and grips to cycle),
-           WeaponPistol (semi), WeaponKnife (melee), Grenade, FxGrenadeBurst
+           WeaponPistol (semi), WeaponSMG (auto and semi), WeaponKnife (melee), Grenade,
+           FxGrenadeBurst
 assets     overlay clips (reloads, the throw, the shot's kick, the knife's swing), the
            camera's reload and throw moves, shakes, recoil profiles and patterns, pose
            profiles, and the attachments' pose layers
@@ -174,6 +175,36 @@ def pistol():
         {"type": "AudioSource", "volume": 0.8}], "children": model}
 
 
+def smg():
+    dot = attachment("RedDot", [mesh("Body", "Box", [0.035, 0.035, 0.055], DARK, [0, 0.075, 0.04]),
+                                mesh("Dot", "Sphere", [0.008, 0.008, 0.008], RED, [0, 0.082, 0.04])],
+                     scope={"aimFovZoom": 0.75, "sensitivityMultiplier": 0.75, "aimPoint": "Sights/RedDot/AimPoint"})
+    dot["children"].append(node("AimPoint", [0, 0.085, 0.01]))
+    model = [
+        mesh("Body", "Box", [0.055, 0.085, 0.3], GUNMETAL, [0, 0, 0.06]),
+        mesh("Barrel", "Cylinder", [0.028, 0.12, 0.028], DARK, [0, 0.01, 0.27], ALONG_Z),
+        mesh("Magazine", "Box", [0.035, 0.2, 0.045], DARK, [0, -0.13, 0.1]),
+        mesh("Grip", "Box", [0.035, 0.1, 0.045], DARK, [0, -0.08, -0.03], [15, 0, 0]),
+        mesh("Stock", "Box", [0.02, 0.06, 0.18], STEEL, [0, -0.01, -0.18]),
+        muzzle(0.34),
+        node("Sights", [0, 0, 0], children=[dot]),
+    ]
+    weapon = {
+        "type": "Weapon", "fieldOfView": 65, "fireRate": 900, "supportsAuto": True, "magazine": 25,
+        "_fireMode": "Auto", "reloadClip": "PistolReload", "cameraReloadAnimation": "CameraReload",
+        "grenadeClip": "GrenadeThrow", "cameraGrenadeAnimation": "CameraGrenade",
+        "fireClip": "RifleKick", "recoilData": "RifleRecoil", "recoilPatternSettings": "RiflePattern",
+        "cameraShake": "RifleShake", "bulletSettings": "FPSGameData",
+        "FireParticle": "Muzzle/Flash", "FireSource": ".", "FireAuClip": "ShotSound",
+        "ReloadAuClip": "ReloadSound", "EmptyAuClip": "EmptySound",
+        "equipMotion": "RaiseWeapon", "unEquipMotion": "LowerWeapon",
+        "scopeGroups": [{"attachments": ["Sights/RedDot"]}],
+    }
+    return {"name": "WeaponSMG", "tag": "Weapon", "components": [
+        weapon, {"type": "ItemPoseEntity", "poseProfile": "PistolPose"},
+        {"type": "AudioSource", "volume": 0.8}], "children": model}
+
+
 def knife():
     model = [
         mesh("Handle", "Box", [0.03, 0.035, 0.12], DARK, [0, 0, -0.02]),
@@ -282,7 +313,7 @@ def assets():
 
 def main():
     content = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "content"
-    for template in (rifle(), pistol(), knife(), grenade(), grenade_burst()):
+    for template in (rifle(), pistol(), smg(), knife(), grenade(), grenade_burst()):
         (content / "templates" / f"{template['name']}.json").write_text(json.dumps(template, indent=1, ensure_ascii=False) + "\n")
     for name, asset in assets().items():
         (content / "assets" / f"{name}.json").write_text(json.dumps(asset, indent=1) + "\n")

@@ -11,7 +11,7 @@
 #include <optional>
 #include <tuple>
 
-#include "platform/render/gl_objects.h"
+#include "gl_objects.h"
 
 namespace render {
 

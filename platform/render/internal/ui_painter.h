@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/render/gl_objects.h"
-#include "platform/render/glyph_atlas.h"
+#include "gl_objects.h"
+#include "glyph_atlas.h"
 
 namespace ui {
 class TextLabel;

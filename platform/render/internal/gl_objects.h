@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/render/gl.h"
+#include "gl.h"
 
 namespace render {
 
