@@ -9,6 +9,7 @@
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -21,6 +22,7 @@
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
 #include "platform/ui/ui_module.h"
+#include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
 #include "weapons/weapons_module.h"
@@ -59,21 +61,22 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   engine::RegisterCoreTypes(registry);
   engine::RegisterAnimTypes(registry);
   RegisterDemoTypes(registry);
-  game::RegisterTypes(registry);
-  enemies::RegisterTypes(registry);
+  game::RegisterGameTypes(registry);
+  enemies::RegisterEnemyTypes(registry);
   input::RegisterInputTypes(registry);
   ui::RegisterUiTypes(registry);
   DemoInputLogger::Register(registry);
   publisher::RegisterAdsTypes(registry);
   publisher::RegisterPublisherUiTypes(registry);
+  publisher::RegisterAdDispatchTypes(registry);
   render::RegisterRenderTypes(registry);
   audio::RegisterAudioTypes(registry);
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
-  character::RegisterTypes(registry);
+  character::RegisterCharacterTypes(registry);
   weapons::RegisterTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
-  controls::RegisterTypes(registry);
+  controls::RegisterControlTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -90,6 +93,13 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   render::InstallRenderData(engine);
   for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
   audio::InstallAudio(engine);
+  if (options.audioCapture) {
+    try {
+      audio::AudioSystem::Of(engine)->StartCapture(*options.audioCapture);
+    } catch (const audio::AudioError& e) {
+      throw UsageError(std::string("--audio-capture: ") + e.what());
+    }
+  }
 }
 
 }  // namespace app

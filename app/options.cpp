@@ -49,7 +49,8 @@ const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "               [--autoplay] [--touch-ui] [--screen WxH] [--screenshot T:FILE] [--help]\n";
+         "               [--autoplay] [--touch-ui] [--screen WxH] [--screenshot T:FILE] [--fps-cap N]\n"
+         "               [--audio-capture FILE] [--help]\n";
 }
 
 Options ParseOptions(int argc, const char* const* argv, std::filesystem::path defaultContentDir) {
@@ -89,9 +90,18 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       if (colon == std::string::npos || colon + 1 == v.size())
         throw UsageError("--screenshot needs T:FILE, got '" + v + "'");
       o.screenshots.emplace_back(ParseNumber(flag, v.substr(0, colon), 0), v.substr(colon + 1));
+    } else if (flag == "--audio-capture") {
+      o.audioCapture = value();
+    } else if (flag == "--fps-cap") {
+      o.fpsCap = ParseNumber(flag, value(), 1);
+      if (*o.fpsCap > 1000) throw UsageError("--fps-cap is at most 1000 frames a second");
     } else throw UsageError("unknown option '" + flag + "' (see --help)");
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
+  if (o.audioCapture && !o.headless)
+    throw UsageError("--audio-capture records headless runs (add --headless)");
+  if (o.headless && o.fpsCap)
+    throw UsageError("--fps-cap paces the window; headless runs take --fixed-dt steps");
   return o;
 }
 

@@ -36,6 +36,10 @@ struct Options {
   // The window's size, or the simulated screen of a headless run; none: 1280 x 720.
   std::optional<std::pair<int, int>> screen;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
+  // --audio-capture FILE: a headless run's mixed sound as a WAV file.
+  std::optional<std::filesystem::path> audioCapture;
+  // --fps-cap N: the window draws at most N frames a second (default: the display's rate).
+  std::optional<double> fpsCap;
 };
 
 // Throws UsageError with a one-line reason.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/window.h"
 #include "platform/content/content_library.h"
 #include "platform/input/input_system.h"
@@ -20,8 +21,18 @@
 namespace app {
 namespace {
 
-// Without vsync (Xvfb, some drivers) frames would spin as fast as the CPU allows.
-constexpr double kMinimumFrameSeconds = 1.0 / 120.0;
+// The display's refresh rate, 60 where SDL cannot tell.
+double DisplayRate(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    return mode.refresh_rate;
+  return 60;
+}
+
+// How often the frame figures go to the log (and the overlay, while it shows).
+constexpr double kFigureLogSeconds = 5;
+constexpr double kOverlaySeconds = 0.5;
 
 class WindowEvents {
  public:
@@ -191,6 +202,14 @@ int RunWindow(Session& session) {
     if (auto* in = input::InputSystem::Of(engine)) in->RequestTouchControls();
 
   WindowEvents events(engine, *window);
+  const double rate = session.options().fpsCap.value_or(DisplayRate(window->handle()));
+  FramePacer pacer(1.0 / rate);
+  engine.log().Write("window: " + std::to_string(width) + "x" + std::to_string(height) + ", " +
+                     std::to_string(static_cast<int>(rate)) + " frames a second" +
+                     (session.options().fpsCap ? " (--fps-cap)" : " (the display's rate)"));
+  DebugOverlay overlay(engine);
+  FrameStats logged, shown;
+  double loggedSeconds = 0, shownSeconds = 0;
   const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   bool running = true;
@@ -205,14 +224,32 @@ int RunWindow(Session& session) {
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();
-    engine.RunFrame(static_cast<double>(now - last) / ticksPerSecond);
+    const double frameSeconds = static_cast<double>(now - last) / ticksPerSecond;
+    engine.RunFrame(frameSeconds);
     last = now;
+    if (const input::InputSystem* in = input::InputSystem::Of(engine);
+        in && in->GetKeyDown(input::Key::F3))
+      overlay.Toggle();
     events.ApplyCursor();
     window->Swap();
+    pacer.Wait();
 
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
-    if (spent < kMinimumFrameSeconds)
-      SDL_Delay(static_cast<Uint32>((kMinimumFrameSeconds - spent) * 1000.0));
+    logged.Add(frameSeconds);
+    loggedSeconds += frameSeconds;
+    if (loggedSeconds >= kFigureLogSeconds) {
+      engine.log().Write(logged.Summary(loggedSeconds));
+      logged.Clear();
+      loggedSeconds = 0;
+    }
+    if (overlay.shown()) {
+      shown.Add(frameSeconds);
+      shownSeconds += frameSeconds;
+      if (shownSeconds >= kOverlaySeconds) {
+        overlay.Show(shown.Summary(shownSeconds));
+        shown.Clear();
+        shownSeconds = 0;
+      }
+    }
   }
   // The renderer's GL objects go while the context still exists.
   renderer.reset();

@@ -13,7 +13,7 @@
 
 namespace character {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
+void RegisterCharacterTypes(engine::TypeRegistry& registry) {
   if (!registry.FirstRegistration("character")) return;
   engine::RegisterAnimTypes(registry);
   physics::RegisterPhysicsTypes(registry);

@@ -8,5 +8,5 @@ class TypeRegistry;
 
 namespace character {
 // Idempotent; registers the animation and physics types the character builds on too.
-void RegisterTypes(engine::TypeRegistry& registry);
+void RegisterCharacterTypes(engine::TypeRegistry& registry);
 }  // namespace character

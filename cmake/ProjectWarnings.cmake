@@ -1,8 +1,15 @@
-# Warnings on and fatal for our own targets; third-party headers come in as SYSTEM.
+# Warnings on for our own targets; third-party headers come in as SYSTEM. They are fatal
+# in the project's own presets and CI (FPS_WARNINGS_AS_ERRORS=ON there), not in a plain
+# build a user or packager makes with another compiler or optimisation level.
+option(FPS_WARNINGS_AS_ERRORS "Treat compiler warnings of the project's targets as errors" OFF)
+
 function(fps_target_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-    -Woverloaded-virtual -Wimplicit-fallthrough -Werror)
+    -Woverloaded-virtual -Wimplicit-fallthrough)
+  if(FPS_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A static library of the project: warnings, C++20, include root at the repository top.

@@ -8,7 +8,7 @@
 
 namespace controls {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
+void RegisterControlTypes(engine::TypeRegistry& registry) {
   if (!registry.FirstRegistration("controls")) return;
   ui::RegisterUiTypes(registry);
   EnhancedOnScreenStick::Register(registry);

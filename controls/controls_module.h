@@ -7,6 +7,6 @@
 namespace controls {
 
 // Registers the module's types (and the user-interface types they build on); idempotent.
-void RegisterTypes(engine::TypeRegistry& registry);
+void RegisterControlTypes(engine::TypeRegistry& registry);
 
 }  // namespace controls

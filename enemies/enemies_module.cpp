@@ -7,7 +7,8 @@
 
 namespace enemies {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
+void RegisterEnemyTypes(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("enemies")) return;
   InintManager::Register(registry);
   InintEmenyManager::Register(registry);
   AutoDestructSource::Register(registry);

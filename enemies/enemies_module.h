@@ -6,5 +6,5 @@ class TypeRegistry;
 }
 
 namespace enemies {
-void RegisterTypes(engine::TypeRegistry& registry);
+void RegisterEnemyTypes(engine::TypeRegistry& registry);
 }

@@ -6,7 +6,8 @@
 
 namespace game {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
+void RegisterGameTypes(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("game")) return;
   FPSGameData::Register(registry);
   StartMenu::Register(registry);
   FPSGameManager::Register(registry);

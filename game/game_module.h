@@ -6,5 +6,5 @@ class TypeRegistry;
 }
 
 namespace game {
-void RegisterTypes(engine::TypeRegistry& registry);
+void RegisterGameTypes(engine::TypeRegistry& registry);
 }

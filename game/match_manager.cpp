@@ -1,5 +1,8 @@
 #include "game/match_manager.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "platform/core/codec.h"
 #include "platform/ui/graphics.h"
 #include "publisher/ads/qv_ad_manager.h"
@@ -51,13 +54,23 @@ void FPSGameManager::OnAfterFrame() {
   UpdateHud();
 }
 
+namespace {
+// The label's text becomes `prefix` and the number, written into the memory it already has:
+// the counts change every frame and should cost no allocation.
+void ShowNumber(ui::TextLabel* label, std::string_view prefix, int value) {
+  if (!label) return;
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  label->text.assign(prefix);
+  label->text.append(digits, written.ptr);
+}
+}  // namespace
+
 void FPSGameManager::UpdateHud() {
-  if (ui::TextLabel* t = MaxEnemyText.Get())
-    t->text = "剩余敌人\n" + std::to_string(gameData->LevelEnemyMaxNum);
-  if (ui::TextLabel* t = magazineNum.Get()) t->text = std::to_string(gameData->magazineNum);
-  if (ui::TextLabel* t = magazineTotal.Get())
-    t->text = std::to_string(gameData->DefaultBulletTotal);
-  if (ui::TextLabel* t = CoinText.Get()) t->text = std::to_string(gameData->Coin);
+  ShowNumber(MaxEnemyText.Get(), "剩余敌人\n", gameData->LevelEnemyMaxNum);
+  ShowNumber(magazineNum.Get(), "", gameData->magazineNum);
+  ShowNumber(magazineTotal.Get(), "", gameData->DefaultBulletTotal);
+  ShowNumber(CoinText.Get(), "", gameData->Coin);
 }
 
 void FPSGameManager::GameWin() {

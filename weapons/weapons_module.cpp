@@ -14,7 +14,7 @@ namespace weapons {
 
 void RegisterTypes(engine::TypeRegistry& registry) {
   if (!registry.FirstRegistration("weapons")) return;
-  character::RegisterTypes(registry);
+  character::RegisterCharacterTypes(registry);
   FPSItem::Register(registry);
   FPSCameraController::Register(registry);
   RegisterAttachmentTypes(registry);

@@ -90,8 +90,14 @@ void Animator::Rebind() {
 
 void Animator::Warn(int id, std::string_view name, std::string_view what) const {
   if (!warned_.insert(id).second) return;
-  std::string line = "animator: " + object().Path() + ": " + std::string(what) + " ";
-  line += name.empty() ? "#" + std::to_string(id) : "'" + std::string(name) + "'";
+  // Appended piece by piece: GCC 12 at -O3 reports a false -Wrestrict for a short
+  // literal prepended to a temporary string ("'" + std::string(name)).
+  std::string line = "animator: " + object().Path() + ": ";
+  line.append(what).append(" ");
+  if (name.empty())
+    line.append("#").append(std::to_string(id));
+  else
+    line.append("'").append(name).append("'");
   if (!controller_) line += " (no controller)";
   LogLine(line);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 #include "platform/audio/audio_source.h"
@@ -62,6 +63,62 @@ using BufferName = AlName<DeleteBuffers>;
 
 }  // namespace
 
+// A WAV file that grows as samples come: the header's sizes are written again when it is
+// closed, so the file is whole once the writer goes.
+class WavWriter {
+ public:
+  WavWriter(const std::filesystem::path& path, int rate, int channels)
+      : out_(path, std::ios::binary | std::ios::trunc), rate_(rate), channels_(channels) {
+    if (!out_) throw AudioError("cannot write the audio capture " + path.string());
+    WriteHeader();
+  }
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+  ~WavWriter() {
+    if (!out_) return;
+    out_.seekp(0);
+    WriteHeader();
+  }
+  // False when the file could not take them (a full disk).
+  bool Append(const int16_t* samples, size_t count) {
+    out_.write(reinterpret_cast<const char*>(samples),
+               static_cast<std::streamsize>(count * sizeof(int16_t)));
+    dataBytes_ += count * sizeof(int16_t);
+    return static_cast<bool>(out_);
+  }
+
+ private:
+  void U32(uint32_t v) {
+    const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+    out_.write(b, 4);
+  }
+  void U16(uint16_t v) {
+    const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
+    out_.write(b, 2);
+  }
+  void WriteHeader() {
+    const auto data = static_cast<uint32_t>(std::min<size_t>(dataBytes_, 0xFFFFFFFFu - 36));
+    out_.write("RIFF", 4);
+    U32(36 + data);
+    out_.write("WAVEfmt ", 8);
+    U32(16);
+    U16(1);  // PCM
+    U16(static_cast<uint16_t>(channels_));
+    U32(static_cast<uint32_t>(rate_));
+    U32(static_cast<uint32_t>(rate_ * channels_ * 2));
+    U16(static_cast<uint16_t>(channels_ * 2));
+    U16(16);
+    out_.write("data", 4);
+    U32(data);
+  }
+
+  std::ofstream out_;
+  int rate_;
+  int channels_;
+  size_t dataBytes_ = 0;
+};
+
 struct AudioSystem::Impl {
   struct Voice {
     SourceName source;
@@ -75,6 +132,7 @@ struct AudioSystem::Impl {
   ContextPtr context;
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
   std::vector<int16_t> mixScratch;
+  std::unique_ptr<WavWriter> capture;
   // One buffer per clip's samples; the key keeps the samples (and so the key) alive.
   std::map<std::shared_ptr<const PcmData>, BufferName> buffers;
   std::map<int, Voice> voices;
@@ -323,6 +381,15 @@ void AudioSystem::EndOfFrame() {
   const double elapsed = std::max(0.0, now - lastMixTime_);
   lastMixTime_ = now;
   if (impl_->output != Output::Silent || !impl_->renderSamples) return;
+  // With no voice playing there is nothing to advance: a silent level costs no mixing,
+  // unless the mix is being captured (its silence is part of the recording).
+  const bool anyPlaying = std::any_of(impl_->voices.begin(), impl_->voices.end(), [](const auto& v) {
+    return Impl::SourceState(v.second) == AL_PLAYING;
+  });
+  if (!anyPlaying && !impl_->capture) {
+    pendingFrames_ = 0;
+    return;
+  }
   // Mix (and drop) exactly the frames this frame's time covers, so voices reach their
   // ends on the clock the rest of the engine runs on.
   pendingFrames_ += elapsed * kSilentRate;
@@ -331,6 +398,25 @@ void AudioSystem::EndOfFrame() {
   pendingFrames_ -= frames;
   impl_->mixScratch.resize(static_cast<size_t>(frames) * 2);
   impl_->renderSamples(impl_->device.get(), impl_->mixScratch.data(), frames);
+  if (impl_->capture && !impl_->capture->Append(impl_->mixScratch.data(), impl_->mixScratch.size())) {
+    engine_.log().Write("audio: the capture could not be written; it ends here");
+    impl_->capture.reset();
+  }
+}
+
+void AudioSystem::StartCapture(const std::filesystem::path& file) {
+  if (impl_->output != Output::Silent || !impl_->renderSamples)
+    throw AudioError("audio capture records the silent output of a headless run");
+  impl_->capture = std::make_unique<WavWriter>(file, kSilentRate, 2);
+  pendingFrames_ = 0;
+}
+
+void AudioSystem::StopCapture() {
+  impl_->capture.reset();
+}
+
+bool AudioSystem::capturing() const {
+  return impl_->capture != nullptr;
 }
 
 }  // namespace audio

@@ -12,6 +12,7 @@
 // is asked to play while the listener is paused waits for the listener. A held voice
 // counts as playing: it goes on by itself when the listener resumes.
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,15 @@ class AudioSystem final : public engine::EngineSystem {
   static AudioSystem& Install(engine::Engine& engine);
 
   Output output() const;
+
+  // Writes everything the silent output mixes from now on to a WAV file (16-bit stereo,
+  // 44100 Hz), so that a headless run's sound can be checked: a frame with nothing playing
+  // adds its share of silence. The file is complete once capture stops (StopCapture or the
+  // system's end). Throws AudioError when the file cannot be written or the output is a
+  // sound device; a write that fails later is logged and ends the capture.
+  void StartCapture(const std::filesystem::path& file);
+  void StopCapture();
+  bool capturing() const;
 
   void SetListenerPaused(bool paused);
   bool listenerPaused() const { return listenerPaused_; }

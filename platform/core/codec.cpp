@@ -85,7 +85,8 @@ void LoadEnum(const TypeInfo* type, const Json& j, int& value, LoadContext& ctx)
         value = v;
         return;
       }
-    ctx.Fail("'" + j.get<std::string>() + "' is not a member of " + type->name());
+    // Appended, not prepended: GCC 12 -O3 reports a false -Wrestrict for "'" + string.
+    ctx.Fail(std::string("'").append(j.get<std::string>()).append("' is not a member of ").append(type->name()));
   }
   ctx.Fail(std::string("expected an enumeration member name or integer, got ") + JsonKind(j));
 }

@@ -49,13 +49,13 @@ int Component::runningSequences() const { return engine().CountSequences(*this);
 void Component::LogLine(std::string_view line) const { log().Write(line); }
 
 void Component::DispatchContact(SceneObject& object, ContactEvent event, const Contact& contact) {
-  // Handles, not pointers: a hook may add or destroy components of this object.
-  std::vector<Ref<Component>> targets;
-  targets.reserve(object.components().size());
-  for (const auto& c : object.components()) targets.emplace_back(c.get());
-  for (const Ref<Component>& ref : targets) {
-    Component* c = ref.Get();
-    if (!c || !c->created_ || !c->isActiveAndEnabled()) continue;
+  // Components are only removed with their object, at the end of the frame, so indices
+  // stay valid; one that a hook adds waits for the next report.
+  const auto& components = object.components();
+  const size_t count = components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components[i].get();
+    if (!c->created_ || !c->isActiveAndEnabled()) continue;
     switch (event) {
       case ContactEvent::Begin: c->OnContactBegin(contact); break;
       case ContactEvent::Stay: c->OnContactStay(contact); break;
@@ -63,6 +63,13 @@ void Component::DispatchContact(SceneObject& object, ContactEvent event, const C
       case ContactEvent::TriggerEnter: c->OnTriggerEnter(contact); break;
     }
   }
+}
+
+bool Component::MayListen(const SceneObject& object, bool trigger) {
+  const uint8_t deaf = trigger ? kDeafToTrigger : kDeafToContacts;
+  for (const auto& c : object.components())
+    if (c->enabled_ && (c->deafTo_ & deaf) != deaf) return true;
+  return false;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 //   disabled     each time it stops being enabled on an active object
 //   destroyed    once, when it (or its object) is destroyed, if created ran
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,10 @@ class Component : public Object {
   // that is enabled on an active object when its turn comes, so that a hook that hides the
   // object or disables a component stops the rest.
   static void DispatchContact(SceneObject& object, ContactEvent event, const Contact& contact);
+  // Whether some component of `object` may want this kind of report: false once every
+  // enabled component of it is known not to override the hooks (the physics world then
+  // spends no narrow-phase test on a pair whose two objects want nothing).
+  static bool MayListen(const SceneObject& object, bool trigger);
 
  protected:
   Component() = default;
@@ -85,10 +90,11 @@ class Component : public Object {
   virtual void OnFirstFrame() {}
   virtual void OnEveryFrame() {}
   virtual void OnAfterFrame() {}
-  virtual void OnContactBegin(const Contact&) {}
-  virtual void OnContactStay(const Contact&) {}
-  virtual void OnContactEnd(const Contact&) {}
-  virtual void OnTriggerEnter(const Contact&) {}
+  // The base versions note that the component does not listen (see MayListen).
+  virtual void OnContactBegin(const Contact&) { deafTo_ |= kDeafToBegin; }
+  virtual void OnContactStay(const Contact&) { deafTo_ |= kDeafToStay; }
+  virtual void OnContactEnd(const Contact&) { deafTo_ |= kDeafToEnd; }
+  virtual void OnTriggerEnter(const Contact&) { deafTo_ |= kDeafToTrigger; }
   virtual void OnDisabled() {}
   virtual void OnDestroyed() {}
 
@@ -104,6 +110,13 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyPending_ = false;
   int updateSlot_ = -1;  // index in the engine's update list while enabled
+  int pendingCalls_ = 0;  // scheduled calls not yet run or cancelled
+
+  // Contact hooks found not to be overridden, learnt at their first call. Until then a
+  // component counts as listening.
+  static constexpr uint8_t kDeafToBegin = 1, kDeafToStay = 2, kDeafToEnd = 4, kDeafToTrigger = 8;
+  static constexpr uint8_t kDeafToContacts = kDeafToBegin | kDeafToStay | kDeafToEnd;
+  uint8_t deafTo_ = 0;
 };
 
 }  // namespace engine

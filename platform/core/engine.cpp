@@ -23,6 +23,9 @@ Engine::Engine(EngineOptions options) : options_(options), random_(options.seed)
   g_current = this;
   persistent_ = std::make_unique<Scene>(0, "DontDestroyOnLoad", Scene::kPersistentIndex);
   persistent_->loaded_ = true;
+  // Room for a crowd's strikes: a match's frames then schedule without growing the list.
+  scheduled_.reserve(kScheduledCallsReserved);
+  dueCalls_.reserve(kScheduledCallsReserved);
 }
 
 Engine::~Engine() {
@@ -363,12 +366,13 @@ void Engine::PostMessage(Message message) {
 }
 
 void Engine::DeliverQueuedMessages() {
-  std::deque<Message> batch;
   {
     std::lock_guard lock(inboxMutex_);
-    batch.swap(inbox_);
+    if (inbox_.empty()) return;
+    delivering_.swap(inbox_);
   }
-  for (const Message& m : batch) Deliver(m);
+  for (const Message& m : delivering_) Deliver(m);
+  delivering_.clear();
 }
 
 void Engine::Schedule(Component& c, std::string_view method, float delay) {
@@ -378,32 +382,46 @@ void Engine::Schedule(Component& c, std::string_view method, float delay) {
                            (c.type() ? c.type()->name() : std::string("unregistered component")) +
                            " registers no such method without arguments");
   scheduled_.push_back({Ref<Component>(&c), std::string(method), time_.time + std::max(0.0f, delay), ++scheduleOrder_});
+  ++c.pendingCalls_;
 }
 
 void Engine::CancelScheduled(Component& c, std::string_view method) {
   std::erase_if(scheduled_, [&](const ScheduledCall& s) {
     Component* t = s.target.Get();
-    return !t || (t == &c && (method.empty() || s.method == method));
+    if (!t) return true;
+    if (t != &c || !(method.empty() || s.method == method)) return false;
+    --c.pendingCalls_;
+    return true;
   });
 }
 
 bool Engine::IsScheduled(const Component& c, std::string_view method) const {
+  if (c.pendingCalls_ == 0) return false;
+  if (method.empty()) return true;  // asked every frame by many components: no scan
   return std::any_of(scheduled_.begin(), scheduled_.end(), [&](const ScheduledCall& s) {
-    return s.target.Get() == &c && (method.empty() || s.method == method);
+    return s.target.Get() == &c && s.method == method;
   });
 }
 
 void Engine::RunDueCalls() {
-  std::vector<ScheduledCall> due;
-  for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+  // One pass splits the due calls off (into memory kept from frame to frame); the rest
+  // keep their order. Calls scheduled by the calls run here wait for a later frame.
+  std::vector<ScheduledCall>& due = dueCalls_;
+  due.clear();
+  auto kept = scheduled_.begin();
+  for (auto it = scheduled_.begin(); it != scheduled_.end(); ++it) {
     if (it->due <= time_.time + kTimeEpsilon) {
+      if (Component* c = it->target.Get()) --c->pendingCalls_;
       due.push_back(std::move(*it));
-      it = scheduled_.erase(it);
     } else {
-      ++it;
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
     }
   }
-  std::stable_sort(due.begin(), due.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
+  scheduled_.erase(kept, scheduled_.end());
+  if (due.empty()) return;
+  // Orders are unique, so this is a total order (and stable_sort's buffer is not needed).
+  std::sort(due.begin(), due.end(), [](const ScheduledCall& a, const ScheduledCall& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
   for (ScheduledCall& call : due) {

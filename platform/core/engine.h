@@ -300,6 +300,8 @@ class Engine {
   bool updateListDirty_ = false;
   std::vector<Ref<Component>> startQueue_;
   std::vector<ScheduledCall> scheduled_;
+  std::vector<ScheduledCall> dueCalls_;  // this frame's due calls while they run
+  static constexpr size_t kScheduledCallsReserved = 256;
   uint64_t scheduleOrder_ = 0;
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
   std::vector<Ref<SceneObject>> destroyQueue_;
@@ -308,6 +310,7 @@ class Engine {
   RunningSequence* runningNow_ = nullptr;
   std::mutex inboxMutex_;
   std::deque<Message> inbox_;
+  std::deque<Message> delivering_;  // the batch being delivered; kept for its memory
 };
 
 }  // namespace engine

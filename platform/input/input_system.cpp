@@ -228,8 +228,9 @@ void InputSystem::Apply(const PointerInput& e) {
 }
 
 void InputSystem::EvaluatePlayers() {
-  const std::vector<engine::Ref<PlayerInput>> players = players_;
-  for (const engine::Ref<PlayerInput>& ref : players)
+  // A handler may add or remove players: walk a copy, in memory kept from frame to frame.
+  evaluating_.assign(players_.begin(), players_.end());
+  for (const engine::Ref<PlayerInput>& ref : evaluating_)
     if (PlayerInput* p = ref.Get(); p && p->isActiveAndEnabled()) p->Evaluate(*this);
 }
 

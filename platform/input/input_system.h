@@ -161,6 +161,7 @@ class InputSystem final : public engine::EngineSystem {
   std::map<std::string, engine::Vec2, std::less<>> controls_;
   std::map<std::string, InputValue, std::less<>> scripted_;
   std::vector<engine::Ref<PlayerInput>> players_;
+  std::vector<engine::Ref<PlayerInput>> evaluating_;  // players_ as the frame began
   bool touchControlsWanted_ = false;
   bool mouseHeldByUi_ = false;
 };

@@ -47,6 +47,7 @@ class NavAgent final : public engine::Component {
   friend class NavWorld;
   NavWorld* world_ = nullptr;
   int crowdIndex_ = -1;
+  int worldSlot_ = -1;  // index in the world's list of agents while joined
   engine::Vec3 destination_{0};
   engine::Vec3 aim_{0};     // the point asked of the crowd: the destination, or short of it
   engine::Vec3 latest_{0};  // the last target given, also when it kept the path (facing)

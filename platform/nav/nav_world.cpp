@@ -68,6 +68,8 @@ constexpr float kReaimRange = 3;
 // Within this much beyond its stopping distance an agent faces its target, not its motion.
 constexpr float kFaceRange = 0.3f;
 
+constexpr float kSeparationWeight = 2;
+
 dtCrowdAgentParams ParamsOf(const NavAgent& a) {
   dtCrowdAgentParams p{};
   p.radius = std::max(a.radius, 0.01f);
@@ -76,12 +78,25 @@ dtCrowdAgentParams ParamsOf(const NavAgent& a) {
   p.maxSpeed = std::max(a.speed, 0.0f);
   p.collisionQueryRange = p.radius * 12;
   p.pathOptimizationRange = p.radius * 30;
-  p.separationWeight = 2;
+  // Separation acts over the whole query range, so a stronger weight keeps two agents from
+  // passing each other at all; the spawn jitter is what parts agents placed on one point
+  // (crowd_frame_bench measures the gaps and the cost).
+  p.separationWeight = kSeparationWeight;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                   DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
   p.obstacleAvoidanceType = 3;
   p.queryFilterType = 0;
   return p;
+}
+
+// Agents placed on the very same point (several enemies brought to one spawn point) would
+// never part: the crowd's separation has no direction between two equal positions. Each
+// agent joins a little off its point instead, by an amount that depends only on its
+// object, so runs stay reproducible.
+Vec3 SpawnJitter(const NavAgent& a) {
+  const float turn = static_cast<float>(a.object().slot() % 64) * 2.39996f;  // golden angle
+  const float reach = 0.05f * std::max(a.radius, 0.01f);
+  return {std::cos(turn) * reach, 0, std::sin(turn) * reach};
 }
 
 }  // namespace
@@ -143,7 +158,7 @@ struct NavWorld::Impl {
     if (!crowd) return;
     float nearest[3];
     const Vec3 feet = a.transform().position() - Vec3(0, a.baseOffset, 0);
-    if (!Nearest(feet, kNearExtents, nearest)) return;
+    if (!Nearest(feet + SpawnJitter(a), kNearExtents, nearest)) return;
     const dtCrowdAgentParams params = ParamsOf(a);
     int index = crowd->addAgent(nearest, &params);
     if (index < 0) {
@@ -172,6 +187,7 @@ NavWorld::~NavWorld() {
   for (NavAgent* a : impl_->agents) {
     a->world_ = nullptr;
     a->crowdIndex_ = -1;
+    a->worldSlot_ = -1;
   }
 }
 
@@ -288,7 +304,8 @@ std::vector<Vec3> NavWorld::FindPath(Vec3 from, Vec3 to) const {
 }
 
 void NavWorld::Join(NavAgent& agent) {
-  if (std::find(impl_->agents.begin(), impl_->agents.end(), &agent) != impl_->agents.end()) return;
+  if (agent.worldSlot_ >= 0) return;
+  agent.worldSlot_ = static_cast<int>(impl_->agents.size());
   impl_->agents.push_back(&agent);
   agent.world_ = this;
   impl_->AddToCrowd(agent);
@@ -296,12 +313,16 @@ void NavWorld::Join(NavAgent& agent) {
 
 void NavWorld::Leave(NavAgent& agent) {
   auto& list = impl_->agents;
-  auto it = std::find(list.begin(), list.end(), &agent);
-  if (it == list.end()) return;
+  if (agent.worldSlot_ < 0 || agent.world_ != this) return;
   if (impl_->crowd && agent.crowdIndex_ >= 0) impl_->crowd->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
   agent.world_ = nullptr;
-  list.erase(it);
+  // The last agent takes the leaver's place: leaving costs the same with 20 or 1000.
+  NavAgent* last = list.back();
+  list[static_cast<size_t>(agent.worldSlot_)] = last;
+  last->worldSlot_ = agent.worldSlot_;
+  list.pop_back();
+  agent.worldSlot_ = -1;
 }
 
 bool NavWorld::Request(NavAgent& agent, Vec3 target) {

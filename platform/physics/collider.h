@@ -65,6 +65,8 @@ class Collider : public engine::Component {
   struct Body;  // the Bullet objects, owned here, added to the world by PhysicsWorld
   std::unique_ptr<Body> body_;
   PhysicsWorld* world_ = nullptr;
+  int worldSlot_ = -1;   // index in the world's list of colliders
+  int movingSlot_ = -1;  // index in its list of moving colliders; -1 for level geometry
 };
 
 class BoxCollider final : public Collider {

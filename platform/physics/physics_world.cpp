@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <limits>
-#include <map>
 
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "bullet_bridge.h"
 #include "platform/physics/character_capsule.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_settings.h"
 #include "platform/physics/static_geometry.h"
 
 namespace physics {
@@ -69,11 +70,19 @@ bool ShapeContains(const ColliderPose& pose, Vec3 world) {
   return false;
 }
 
-struct AabbCollector final : btBroadphaseAabbCallback {
-  std::vector<const btCollisionObject*> found;
-  bool process(const btBroadphaseProxy* proxy) override {
+std::vector<const btCollisionObject*> Reserved(size_t n) {
+  std::vector<const btCollisionObject*> v;
+  v.reserve(n);
+  return v;
+}
+
+// Collects the objects of the broadphase tree nodes a box meets.
+struct NodeCollector final : btDbvt::ICollide {
+  explicit NodeCollector(std::vector<const btCollisionObject*>& out) : found(out) {}
+  std::vector<const btCollisionObject*>& found;
+  void Process(const btDbvtNode* node) override {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
     found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return true;
   }
 };
 
@@ -85,22 +94,74 @@ bool Collider::ContainsPoint(Vec3 world) const {
 
 struct PhysicsWorld::Impl {
   struct Touch {
-    engine::Ref<Collider> a, b;  // a has the lower id
+    uint64_t keyA = 0, keyB = 0;  // ids of a and b; a has the lower id
+    engine::Ref<Collider> a, b;
     bool trigger = false;
     Vec3 point{0};
     Vec3 normal{0};  // from b towards a
+    bool Before(const Touch& other) const {
+      return keyA != other.keyA ? keyA < other.keyA : keyB < other.keyB;
+    }
+    bool Same(const Touch& other) const { return keyA == other.keyA && keyB == other.keyB; }
   };
-  using PairKey = std::pair<uint64_t, uint64_t>;
+  struct Event {
+    engine::ContactEvent event;
+    Touch touch;
+  };
+
+  // Pairs the broadphase keeps at all: one moving side, a layer pair that collides, and
+  // not a trigger against a trigger or against level geometry. Everything else never
+  // reaches the pair cache, however many enemies overlap.
+  struct PairFilter final : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+          !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+      const Collider* a = ColliderOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+      const Collider* b = ColliderOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+      return a && b && impl->Reports(*a, *b);
+    }
+  };
 
   // Declared in construction order; the world goes first on destruction.
   std::unique_ptr<btDefaultCollisionConfiguration> config;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btCollisionWorld> world;
+  PairFilter pairFilter;
 
-  std::vector<Collider*> colliders;  // in the world, in the order they joined
-  std::map<PairKey, Touch> touching;
+  // In the world. Removal swaps the last one into the gap (each collider knows its slot).
+  std::vector<Collider*> colliders;
+  std::vector<Collider*> moving;  // the non-static ones, which follow their objects
+  // Touching pairs sorted by ids; `now` and `events` are this step's, kept for their memory.
+  std::vector<Touch> touching, now;
+  std::vector<Event> events;
   uint64_t syncedFrame = std::numeric_limits<uint64_t>::max();
+  // Bit b of row a: layers a and b report contacts and triggers to each other.
+  std::array<uint32_t, 32> layerCollides;
+
+  Impl() { layerCollides.fill(kAllLayers); }
+
+  bool LayersCollide(int a, int b) const {
+    return a >= 0 && a < 32 && b >= 0 && b < 32 && (layerCollides[a] & LayerBit(b)) != 0;
+  }
+
+  void SetLayersCollide(int a, int b, bool collide) {
+    auto set = [&](int row, int column) {
+      uint32_t& bits = layerCollides[static_cast<size_t>(row)];
+      bits = collide ? (bits | LayerBit(column)) : (bits & ~LayerBit(column));
+    };
+    set(a, b);
+    set(b, a);
+  }
+
+  bool Reports(const Collider& a, const Collider& b) const {
+    if (a.isStatic() && b.isStatic()) return false;
+    if (a.isTrigger && b.isTrigger) return false;
+    if ((a.isTrigger && b.isStatic()) || (b.isTrigger && a.isStatic())) return false;
+    return LayersCollide(a.object().layer(), b.object().layer());
+  }
 
   void MakeWorld() {
     world.reset();
@@ -111,6 +172,8 @@ struct PhysicsWorld::Impl {
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     world = std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), config.get());
+    pairFilter.impl = this;
+    world->getPairCache()->setOverlapFilterCallback(&pairFilter);
     // Level geometry sleeps: its bounds are computed once, when it joins.
     world->setForceUpdateAllAabbs(false);
   }
@@ -122,9 +185,13 @@ struct PhysicsWorld::Impl {
                               isStatic ? kMovingGroup : (kMovingGroup | kStaticGroup));
   }
 
+  static bool SamePose(const ColliderPose& a, const ColliderPose& b) {
+    return a.position == b.position && a.rotation == b.rotation && a.shape == b.shape;
+  }
+
   // Moves a collider's Bullet object to its object's pose; remakes the shape when the
-  // size changed (a crouching capsule, a scaled object).
-  void Pose(Collider& c, bool inWorld) {
+  // size changed (a crouching capsule, a scaled object). False when nothing changed.
+  bool Pose(Collider& c, bool inWorld) {
     Collider::Body& body = *c.body_;
     const ColliderPose pose = c.worldPose();
     if (!body.shape || !(pose.shape == body.pose.shape)) {
@@ -134,24 +201,46 @@ struct PhysicsWorld::Impl {
       body.pose = pose;
       body.object->setWorldTransform(ToBt(pose.position, pose.rotation));
       if (inWorld) Insert(c);
-      return;
+      return true;
     }
+    if (SamePose(pose, body.pose)) return false;
     body.pose = pose;
     body.object->setWorldTransform(ToBt(pose.position, pose.rotation));
+    return true;
   }
 
+  // Only colliders whose objects moved go back to Bullet, so a second sync in a frame
+  // (the navigation step's, a query's) costs a pose comparison per collider.
   void Sync(uint64_t frame) {
-    for (Collider* c : colliders)
-      if (!c->isStatic()) Pose(*c, true);
-    world->updateAabbs();
+    for (Collider* c : moving)
+      if (Pose(*c, true)) world->updateSingleAabb(c->body_->object.get());
     syncedFrame = frame;
   }
 
-  std::vector<const btCollisionObject*> Candidates(Vec3 min, Vec3 max) const {
-    AabbCollector collect;
-    broadphase->aabbTest(ToBt(min), ToBt(max), collect);
-    return std::move(collect.found);
+  // Every collider into a new Bullet world (a scene change, a new layer matrix).
+  void Rebuild() {
+    for (Collider* c : colliders) world->removeCollisionObject(c->body_->object.get());
+    MakeWorld();
+    for (Collider* c : colliders) {
+      Pose(*c, false);
+      Insert(*c);
+    }
+    syncedFrame = std::numeric_limits<uint64_t>::max();
   }
+
+  // Objects whose bounds meet the box, in a list reused by the next call (no query runs
+  // game code, so no caller is still walking it then). The broadphase's own box query
+  // makes a stack for every call: walk both of its trees with a stack that is kept.
+  const std::vector<const btCollisionObject*>& Candidates(Vec3 min, Vec3 max) const {
+    candidates.clear();
+    NodeCollector collect(candidates);
+    const btDbvtVolume box = btDbvtVolume::FromMM(ToBt(min), ToBt(max));
+    for (const btDbvt& tree : broadphase->m_sets)
+      tree.collideTVNoStackAlloc(tree.m_root, box, nodeStack, collect);
+    return candidates;
+  }
+  mutable btAlignedObjectArray<const btDbvtNode*> nodeStack;
+  mutable std::vector<const btCollisionObject*> candidates = Reserved(64);
 };
 
 PhysicsWorld::PhysicsWorld(engine::Engine& engine)
@@ -163,6 +252,7 @@ PhysicsWorld::~PhysicsWorld() {
   for (Collider* c : impl_->colliders) {
     impl_->world->removeCollisionObject(c->body_->object.get());
     c->world_ = nullptr;
+    c->worldSlot_ = c->movingSlot_ = -1;
   }
 }
 
@@ -193,27 +283,42 @@ void PhysicsWorld::Add(Collider& c) {
     body.object->setActivationState(DISABLE_DEACTIVATION);
   }
   impl_->Insert(c);
+  c.worldSlot_ = static_cast<int>(impl_->colliders.size());
   impl_->colliders.push_back(&c);
+  if (!c.isStatic()) {
+    c.movingSlot_ = static_cast<int>(impl_->moving.size());
+    impl_->moving.push_back(&c);
+  }
   c.world_ = this;
 }
 
 void PhysicsWorld::Remove(Collider& c) {
   if (c.world_ != this) return;
   impl_->world->removeCollisionObject(c.body_->object.get());
-  auto& list = impl_->colliders;
-  list.erase(std::find(list.begin(), list.end(), &c));
+  auto unlist = [](std::vector<Collider*>& list, int& slot, auto slotOf) {
+    if (slot < 0) return;
+    Collider* last = list.back();
+    list[static_cast<size_t>(slot)] = last;
+    slotOf(*last) = slot;
+    list.pop_back();
+    slot = -1;
+  };
+  unlist(impl_->colliders, c.worldSlot_, [](Collider& o) -> int& { return o.worldSlot_; });
+  unlist(impl_->moving, c.movingSlot_, [](Collider& o) -> int& { return o.movingSlot_; });
   c.world_ = nullptr;
 }
 
-void PhysicsWorld::SceneActivating(engine::Scene&) {
+void PhysicsWorld::SceneActivating(engine::Scene& scene) {
+  // The level's layer matrix, or every pair colliding.
+  impl_->layerCollides.fill(kAllLayers);
+  for (const auto& object : scene.objects())
+    if (auto* settings = object->GetComponent<PhysicsSettings>()) {
+      for (const LayerPair& pair : settings->ignoredLayerPairs)
+        impl_->SetLayersCollide(pair.a, pair.b, false);
+      break;
+    }
   // A fresh Bullet world for every scene; colliders that outlived the old scene move over.
-  for (Collider* c : impl_->colliders) impl_->world->removeCollisionObject(c->body_->object.get());
-  impl_->MakeWorld();
-  for (Collider* c : impl_->colliders) {
-    impl_->Pose(*c, false);
-    impl_->Insert(*c);
-  }
-  impl_->syncedFrame = std::numeric_limits<uint64_t>::max();
+  impl_->Rebuild();
 }
 
 void PhysicsWorld::SyncTransforms() const {
@@ -230,6 +335,18 @@ void PhysicsWorld::UpdatePose(Collider& c) {
   impl_->world->updateSingleAabb(c.body_->object.get());
 }
 
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+  if (a < 0 || a > 31 || b < 0 || b > 31 || impl_->LayersCollide(a, b) == collide) return;
+  impl_->SetLayersCollide(a, b, collide);
+  // The pair cache only learns of overlaps as they begin: start it again, so that pairs
+  // overlapping now are kept or dropped by the new rule.
+  impl_->Rebuild();
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  return impl_->LayersCollide(a, b);
+}
+
 void PhysicsWorld::FixedStep(float) {
   ++steps_;
   impl_->Sync(engine_.frameCount());
@@ -239,50 +356,56 @@ void PhysicsWorld::FixedStep(float) {
 void PhysicsWorld::ReportContacts() {
   Impl& im = *impl_;
   im.world->computeOverlappingPairs();
-  std::map<Impl::PairKey, Impl::Touch> now;
+  im.now.clear();
   btBroadphasePairArray& pairs = im.world->getPairCache()->getOverlappingPairArray();
   for (int i = 0; i < pairs.size(); ++i) {
     auto* oa = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
     auto* ob = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
     Collider* ca = ColliderOf(oa);
     Collider* cb = ColliderOf(ob);
-    if (!ca || !cb) continue;
-    if (ca->isStatic() && cb->isStatic()) continue;
-    if (ca->isTrigger && cb->isTrigger) continue;
-    if ((ca->isTrigger && cb->isStatic()) || (cb->isTrigger && ca->isStatic())) continue;
+    // Pairs made before a layer or trigger change are still in the cache: test again.
+    if (!ca || !cb || !im.Reports(*ca, *cb)) continue;
     if (Related(ca->object(), cb->object())) continue;
+    const bool trigger = ca->isTrigger || cb->isTrigger;
+    if (!engine::Component::MayListen(ca->object(), trigger) &&
+        !engine::Component::MayListen(cb->object(), trigger))
+      continue;
     bullet::ClosestPoints cp;
     if (!bullet::Closest(*ca->body_->shape, oa->getWorldTransform(), *cb->body_->shape,
                          ob->getWorldTransform(), cp))
       continue;
-    const bool trigger = ca->isTrigger || cb->isTrigger;
     if (trigger ? cp.distance >= 0 : cp.distance > kContactOffset) continue;
     Vec3 normal = engine::SafeNormalize(cp.normal);  // from b towards a
     if (IdOf(*cb) < IdOf(*ca)) {
       std::swap(ca, cb);
       normal = -normal;
     }
-    now[{IdOf(*ca), IdOf(*cb)}] = Impl::Touch{ca, cb, trigger, cp.pointOnB, normal};
+    im.now.push_back({IdOf(*ca), IdOf(*cb), ca, cb, trigger, cp.pointOnB, normal});
   }
+  auto before = [](const Impl::Touch& x, const Impl::Touch& y) { return x.Before(y); };
+  std::sort(im.now.begin(), im.now.end(), before);
 
-  struct Event {
-    engine::ContactEvent event;
-    Impl::Touch touch;
-  };
-  std::vector<Event> events;
-  for (const auto& [key, touch] : now) {
-    auto was = im.touching.find(key);
+  // Both lists are sorted: walk them side by side. Begin, stay and trigger entries first,
+  // in id order, then the ends.
+  im.events.clear();
+  size_t old = 0;
+  for (const Impl::Touch& touch : im.now) {
+    while (old < im.touching.size() && im.touching[old].Before(touch)) ++old;
+    const bool was = old < im.touching.size() && im.touching[old].Same(touch);
     if (touch.trigger) {
-      if (was == im.touching.end()) events.push_back({engine::ContactEvent::TriggerEnter, touch});
+      if (!was) im.events.push_back({engine::ContactEvent::TriggerEnter, touch});
     } else {
-      events.push_back(
-          {was == im.touching.end() ? engine::ContactEvent::Begin : engine::ContactEvent::Stay,
-           touch});
+      im.events.push_back({was ? engine::ContactEvent::Stay : engine::ContactEvent::Begin, touch});
     }
   }
-  for (const auto& [key, touch] : im.touching)
-    if (!touch.trigger && !now.count(key)) events.push_back({engine::ContactEvent::End, touch});
-  im.touching = std::move(now);
+  size_t current = 0;
+  for (const Impl::Touch& touch : im.touching) {
+    if (touch.trigger) continue;
+    while (current < im.now.size() && im.now[current].Before(touch)) ++current;
+    if (current < im.now.size() && im.now[current].Same(touch)) continue;
+    im.events.push_back({engine::ContactEvent::End, touch});
+  }
+  std::swap(im.touching, im.now);
 
   // Hooks run after Bullet is done with this step: they may show, hide or destroy
   // colliders freely.
@@ -297,7 +420,7 @@ void PhysicsWorld::ReportContacts() {
     contact.normal = normal;
     engine::Component::DispatchContact(own->object(), event, contact);
   };
-  for (const Event& e : events) {
+  for (const Impl::Event& e : im.events) {
     send(e.touch.a.Get(), e.touch.b.Get(), e.event, e.touch.point, e.touch.normal);
     send(e.touch.b.Get(), e.touch.a.Get(), e.event, e.touch.point, -e.touch.normal);
   }
@@ -439,6 +562,7 @@ void RegisterPhysicsTypes(engine::TypeRegistry& registry) {
   StaticRamp::Register(registry);
   StaticFloor::Register(registry);
   CharacterCapsule::Register(registry);
+  PhysicsSettings::Register(registry);
 }
 
 }  // namespace physics

@@ -88,6 +88,12 @@ class PhysicsWorld final : public engine::EngineSystem {
   // frame; after moving objects in the middle of a frame, this brings them along at once.
   void SyncTransforms() const;
 
+  // Whether colliders on two layers report contacts and trigger entries to each other.
+  // Every pair does unless the level's PhysicsSettings (or this call) says otherwise;
+  // each scene activation starts again from its own settings.
+  void SetLayersCollide(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
+
   int colliderCount() const;
   uint64_t stepCount() const { return steps_; }
 

@@ -1,5 +1,6 @@
 #include "gl_objects.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -48,6 +49,27 @@ GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource) {
     throw std::runtime_error(std::string("shader program does not link: ") + log);
   }
   return program;
+}
+
+ShaderProgram::ShaderProgram(const char* vertexSource, const char* fragmentSource,
+                             std::initializer_list<const char*> uniforms)
+    : program_(BuildProgram(vertexSource, fragmentSource)) {
+  for (const char* name : uniforms)
+    uniforms_.emplace_back(name, glGetUniformLocation(program_.get(), name));
+}
+
+GLint ShaderProgram::Uniform(const char* name) const {
+  for (const auto& [known, location] : uniforms_)
+    if (std::strcmp(known, name) == 0) return location;
+  return -1;
+}
+
+void SetFloatLayout(GLsizei stride, std::initializer_list<FloatAttribute> attributes) {
+  for (const FloatAttribute& a : attributes) {
+    glEnableVertexAttribArray(a.location);
+    glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(a.offset));
+  }
 }
 
 }  // namespace render

@@ -104,11 +104,7 @@ std::unique_ptr<GpuMesh> Upload(const MeshData& data) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
                GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
+  SetFloatLayout(6 * sizeof(float), {{0, 3, 0}, {1, 3, 3 * sizeof(float)}});
   glBindVertexArray(0);
   mesh->count = static_cast<GLsizei>(data.indices.size());
   return mesh;
@@ -134,8 +130,11 @@ class RenderStage final : public engine::EngineSystem {
 class Renderer::Impl final : public RenderStage::Target {
  public:
   Impl(engine::Engine& engine, std::filesystem::path contentRoot) : engine_(engine) {
-    meshProgram_ = BuildProgram(kMeshVertex, kMeshFragment);
-    particleProgram_ = BuildProgram(kParticleVertex, kParticleFragment);
+    meshProgram_ = ShaderProgram(kMeshVertex, kMeshFragment,
+                                 {"uViewProjection", "uModel", "uNormalMatrix", "uColor",
+                                  "uLightDirection", "uLightColor", "uAmbient", "uCameraPosition",
+                                  "uFogColor", "uFogDensity"});
+    particleProgram_ = ShaderProgram(kParticleVertex, kParticleFragment, {"uViewProjection"});
     const auto font = FindDefaultFont();
     if (!font)
       throw std::runtime_error(
@@ -147,15 +146,8 @@ class Renderer::Impl final : public RenderStage::Target {
 
     glBindVertexArray(particleVao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.get());
-    const GLsizei stride = 9 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(5 * sizeof(float)));
+    SetFloatLayout(9 * sizeof(float),
+                   {{0, 3, 0}, {1, 2, 3 * sizeof(float)}, {2, 4, 5 * sizeof(float)}});
     glBindVertexArray(0);
 
     stage_ = engine.Service<RenderStage>();
@@ -271,24 +263,24 @@ class Renderer::Impl final : public RenderStage::Target {
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);  // planes are seen from both sides
     glDisable(GL_BLEND);
-    const GLuint p = meshProgram_.get();
-    glUseProgram(p);
+    const ShaderProgram& p = meshProgram_;
+    p.Use();
     const engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    glUniformMatrix4fv(glGetUniformLocation(p, "uViewProjection"), 1, GL_FALSE,
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
     const Lighting light = SceneLighting(engine_);
-    glUniform3fv(glGetUniformLocation(p, "uLightDirection"), 1, glm::value_ptr(light.direction));
-    glUniform3fv(glGetUniformLocation(p, "uLightColor"), 1, glm::value_ptr(light.color));
-    glUniform3fv(glGetUniformLocation(p, "uAmbient"), 1, glm::value_ptr(light.ambient));
+    glUniform3fv(p.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
+    glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(light.color));
+    glUniform3fv(p.Uniform("uAmbient"), 1, glm::value_ptr(light.ambient));
     const engine::Vec3 eye = camera.transform().position();
-    glUniform3fv(glGetUniformLocation(p, "uCameraPosition"), 1, glm::value_ptr(eye));
+    glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(eye));
     const engine::Vec3 fog(camera.clearColor);
-    glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(fog));
+    glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(fog));
     // Thin haze: things at the far plane are mostly sky.
-    glUniform1f(glGetUniformLocation(p, "uFogDensity"), 3.0f / std::max(10.0f, camera.farClip));
-    const GLint model = glGetUniformLocation(p, "uModel");
-    const GLint normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
-    const GLint color = glGetUniformLocation(p, "uColor");
+    glUniform1f(p.Uniform("uFogDensity"), 3.0f / std::max(10.0f, camera.farClip));
+    const GLint model = p.Uniform("uModel");
+    const GLint normalMatrix = p.Uniform("uNormalMatrix");
+    const GLint color = p.Uniform("uColor");
 
     for (const MeshRenderer* m : MeshRenderer::AllVisible(engine_)) {
       engine::Mat4 matrix;
@@ -333,9 +325,9 @@ class Renderer::Impl final : public RenderStage::Target {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // additive: flashes and sparks glow
-    glUseProgram(particleProgram_.get());
+    particleProgram_.Use();
     const engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    glUniformMatrix4fv(glGetUniformLocation(particleProgram_.get(), "uViewProjection"), 1, GL_FALSE,
+    glUniformMatrix4fv(particleProgram_.Uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
     glBindVertexArray(particleVao_.get());
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_.get());
@@ -349,8 +341,8 @@ class Renderer::Impl final : public RenderStage::Target {
 
   engine::Engine& engine_;
   RenderStage* stage_ = nullptr;
-  GlProgram meshProgram_{0};
-  GlProgram particleProgram_{0};
+  ShaderProgram meshProgram_;
+  ShaderProgram particleProgram_;
   std::unique_ptr<UiPainter> painter_;
   std::map<int, std::unique_ptr<GpuMesh>> shapes_;
   std::map<int, std::unique_ptr<GpuMesh>> capsules_;

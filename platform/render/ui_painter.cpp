@@ -116,22 +116,12 @@ UiPainter::UiPainter(engine::Engine& engine, std::filesystem::path contentRoot,
     : engine_(engine),
       contentRoot_(std::move(contentRoot)),
       atlas_(std::move(atlas)),
-      program_(BuildProgram(kVertexShader, kFragmentShader)) {
-  uProjection_ = glGetUniformLocation(program_.get(), "uProjection");
-  uMode_ = glGetUniformLocation(program_.get(), "uMode");
-  uTexture_ = glGetUniformLocation(program_.get(), "uTexture");
+      program_(kVertexShader, kFragmentShader, {"uProjection", "uMode", "uTexture"}) {
   glBindVertexArray(vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<void*>(offsetof(Vertex, r)));
+  SetFloatLayout(static_cast<GLsizei>(sizeof(Vertex)), {{0, 2, offsetof(Vertex, x)},
+                                                        {1, 2, offsetof(Vertex, u)},
+                                                        {2, 4, offsetof(Vertex, r)}});
   glBindVertexArray(0);
 }
 
@@ -146,7 +136,7 @@ void UiPainter::Quad(float x0, float y0, float x1, float y1, float u0, float v0,
 
 void UiPainter::Flush(Mode mode, GLuint texture) {
   if (vertices_.empty()) return;
-  glUniform1i(uMode_, static_cast<int>(mode));
+  glUniform1i(program_.Uniform("uMode"), static_cast<int>(mode));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
@@ -284,11 +274,11 @@ void UiPainter::Draw(int targetWidth, int targetHeight, float pixelScale) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_.get());
+  program_.Use();
   const engine::Mat4 projection = glm::ortho(0.0f, static_cast<float>(targetWidth), 0.0f,
                                              static_cast<float>(targetHeight), -1.0f, 1.0f);
-  glUniformMatrix4fv(uProjection_, 1, GL_FALSE, glm::value_ptr(projection));
-  glUniform1i(uTexture_, 0);
+  glUniformMatrix4fv(program_.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+  glUniform1i(program_.Uniform("uTexture"), 0);
   glBindVertexArray(vao_.get());
 
   for (const ui::DrawItem& item : items) {

@@ -167,7 +167,15 @@ void UiSystem::PointerDown(const input::PointerInput& p) {
   if (p.pointerId == input::kMousePointerId)
     if (auto* in = input::InputSystem::Of(engine_)) in->SetMouseHeldByUi(true);
   const PointerEvent e = MakeEvent(p, &press, hit);
-  if (auto* h = Live<PointerDownHandler>(press.down)) h->OnPointerDown(e);
+  // Every down handler of that object hears it (a button and a press counter on one
+  // control); up, click and drag go to the one that comes first.
+  if (engine::Component* first = press.down.Get()) {
+    std::vector<engine::Ref<engine::Component>> receivers;
+    for (const auto& c : first->object().components())
+      if (dynamic_cast<PointerDownHandler*>(c.get())) receivers.emplace_back(c.get());
+    for (const engine::Ref<engine::Component>& r : receivers)
+      if (auto* h = Live<PointerDownHandler>(r)) h->OnPointerDown(e);
+  }
 }
 
 void UiSystem::PointerMove(const input::PointerInput& p) {

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/audio/audio_clip.h"
 #include "support/run_fpsgame.h"
 
 using ::testing::HasSubstr;
@@ -32,6 +35,11 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --screen 2340", "--screen needs WIDTHxHEIGHT"},
       {"--headless --screen 2340x1080x2", "--screen needs WIDTHxHEIGHT"},
       {"--headless --screen 20x20", "--screen needs WIDTHxHEIGHT"},
+      {"--headless --fps-cap 30", "--fps-cap paces the window"},
+      {"--audio-capture sound.wav", "--audio-capture records headless runs"},
+      {"--headless --frames 1 --audio-capture /nonexistent-folder/a.wav", "--audio-capture: cannot write"},
+      {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
+      {"--fps-cap 5000", "--fps-cap is at most 1000"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(args);
@@ -88,6 +96,22 @@ TEST(FpsgameCli, ScriptCallsDumpsAndQuits) {
   EXPECT_THAT(text, HasSubstr(R"({"active":false,"components":["DemoGreeter"],"path":"HiddenGreeter"})"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("too late")));
   EXPECT_EQ(text, r.out) << "the log file holds what the console showed";
+}
+
+// The boot screen's music is heard in a headless run's capture, from its first second on.
+TEST(FpsgameCli, AudioCaptureHoldsTheBootMusic) {
+  TempDir dir;
+  const auto wav = dir.path() / "boot.wav";
+  const auto r = RunFpsgame(dir, "--headless --scene 0 --seconds 2 --audio-capture " +
+                                     Quote(wav.string()) + " " + DataDir(dir));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const audio::PcmData pcm = audio::LoadWavFile(wav);
+  EXPECT_NEAR(pcm.lengthSeconds(), 2.0f, 0.1f);
+  double sum = 0;
+  const size_t from = static_cast<size_t>(pcm.sampleRate) * pcm.channels / 2;  // from 0.5 s
+  for (size_t i = from; i < pcm.samples.size(); ++i)
+    sum += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
+  EXPECT_GT(std::sqrt(sum / static_cast<double>(pcm.samples.size() - from)), 300);
 }
 
 TEST(FpsgameCli, HelpPrintsUsage) {

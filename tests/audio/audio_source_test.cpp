@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include <unistd.h>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -166,3 +170,41 @@ TEST_F(AudioSourceTest, SourceWithoutAClipOrWithAnUnreadableOneStaysSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The root mean square of the capture's samples between two times.
+double Energy(const audio::PcmData& pcm, double from, double to) {
+  const auto first = static_cast<size_t>(from * pcm.sampleRate) * pcm.channels;
+  const auto last = std::min(pcm.samples.size(), static_cast<size_t>(to * pcm.sampleRate) * pcm.channels);
+  double sum = 0;
+  for (size_t i = first; i < last; ++i) sum += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
+  return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;
+}
+
+}  // namespace
+
+// The capture holds the mix on the engine's clock: silence until the tone starts at 0.5 s,
+// the tone for its half second, silence after it; the file is a whole WAV once it stops.
+TEST_F(AudioSourceTest, CaptureRecordsTheMixOnTheEnginesClock) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("fpsgame-capture-" + std::to_string(::getpid()) + ".wav");
+  system().StartCapture(file);
+  audio::AudioSource& once = NewSource();
+  engine_.RunSeconds(0.5);
+  once.Play();
+  engine_.RunSeconds(1.0);
+  system().StopCapture();
+  const audio::PcmData pcm = audio::LoadWavFile(file);
+  std::filesystem::remove(file);
+  EXPECT_EQ(pcm.channels, 2);
+  EXPECT_NEAR(pcm.lengthSeconds(), 1.5f, 0.05f);
+  EXPECT_LT(Energy(pcm, 0.0, 0.45), 10);
+  EXPECT_GT(Energy(pcm, 0.55, 0.95), 1000);
+  EXPECT_LT(Energy(pcm, 1.1, 1.45), 10);
+}
+
+TEST_F(AudioSourceTest, CaptureToAFolderThatIsNotThereIsRefused) {
+  EXPECT_THROW(system().StartCapture("/nonexistent-folder/capture.wav"), audio::AudioError);
+  EXPECT_FALSE(system().capturing());
+}

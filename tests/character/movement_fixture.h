@@ -57,7 +57,7 @@ inline std::unique_ptr<FPSMovementSettings> TestSettings() {
 class MovementTest : public ::testing::Test {
  public:
   MovementTest() {
-    character::RegisterTypes(engine.types());
+    character::RegisterCharacterTypes(engine.types());
     const char* content = std::getenv("FPS_CONTENT_DIR");
     if (!content) throw std::runtime_error("FPS_CONTENT_DIR is not set");
     library = &engine::ContentLibrary::Install(engine, content);

@@ -437,7 +437,7 @@ TEST_F(MovementTest, WalkingFeedsTheAnimatorAndTheMoveInputProperty) {
 
 TEST(MovementSettingsContent, ShippedSettingsSuitAPhoneShooter) {
   engine::Engine e;
-  character::RegisterTypes(e.types());
+  character::RegisterCharacterTypes(e.types());
   auto& library = engine::ContentLibrary::Install(e, std::getenv("FPS_CONTENT_DIR"));
   const auto* s = library.GetAsset<FPSMovementSettings>("FPSMovementSettings");
   ASSERT_NE(s, nullptr);
@@ -467,7 +467,7 @@ TEST(MovementSettingsContent, BadGroundMaskNamesThePathAndTheReason) {
     dir.Write("assets/Move.json",
               std::string(R"({"type": "FPSMovementSettings", "groundMask": )") + c.mask + "}");
     engine::Engine e;
-    character::RegisterTypes(e.types());
+    character::RegisterCharacterTypes(e.types());
     auto& library = engine::ContentLibrary::Install(e, dir.path());
     try {
       library.FindAsset("Move");
@@ -481,7 +481,7 @@ TEST(MovementSettingsContent, BadGroundMaskNamesThePathAndTheReason) {
   dir.Write("scenes/Empty.json", R"({"objects": []})");
   dir.Write("assets/Move.json", R"({"type": "FPSMovementSettings", "groundMask": 5})");
   engine::Engine e;
-  character::RegisterTypes(e.types());
+  character::RegisterCharacterTypes(e.types());
   auto* s = engine::ContentLibrary::Install(e, dir.path()).GetAsset<FPSMovementSettings>("Move");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->groundMask.bits, 5u);

@@ -37,7 +37,7 @@ class RelayTest : public ControllerTest {
  public:
   RelayTest() {
     publisher::RegisterAdsTypes(engine.types());
-    game::RegisterTypes(engine.types());
+    game::RegisterGameTypes(engine.types());
     enemies::FPSCollsionEvent::Register(engine.types());
     engine::Host::Install(engine, std::make_unique<CountingHost>(videos));
   }

@@ -48,7 +48,7 @@ class ControlsFixture : public UiFixture {
              StickZone("Move", "EnhancedOnScreenStick", kLeftHalf, "<Touch>/move", moveFields) +
              ", " + StickZone("Look", "EnhancedOnScreenStick", kRightHalf, "<Touch>/look") + "]}" +
              moreObjects + "]",
-         [](engine::TypeRegistry& r) { controls::RegisterTypes(r); });
+         [](engine::TypeRegistry& r) { controls::RegisterControlTypes(r); });
     e.RunFrames(1);
   }
 

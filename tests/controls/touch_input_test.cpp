@@ -50,7 +50,7 @@ class TouchInputTest : public testing_support::ControlsFixture {
             StickZone("Look", "EnhancedOnScreenStick", testing_support::kRightHalf,
                       "<Touch>/look") +
             kFireStick + "]}" + moreObjects + "]",
-        [](engine::TypeRegistry& r) { controls::RegisterTypes(r); });
+        [](engine::TypeRegistry& r) { controls::RegisterControlTypes(r); });
     e.RunFrames(1);
   }
   void WriteActions() {

@@ -40,7 +40,7 @@ class MatchTest : public ::testing::Test {
     engine::RegisterCoreTypes(e.types());
     ui::RegisterUiTypes(e.types());
     publisher::RegisterAdsTypes(e.types());
-    game::RegisterTypes(e.types());
+    game::RegisterGameTypes(e.types());
     TimeWriter::Register(e.types());
     engine::Host::Install(e, std::make_unique<adstest::RecordingHost>(calls));
     data.HealthMax = 100;

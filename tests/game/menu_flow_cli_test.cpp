@@ -54,7 +54,8 @@ TEST(MenuFlowCli, ClicksLeadFromTheBootScreenThroughTheStoreToTheChosenLevel) {
                                      Quote((dir.path() / "data").string()));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_THAT(r.err, ::testing::IsEmpty());
-  const std::string text = "\n" + ReadFile(log);
+  // Appended, not prepended: GCC 12 -O3 reports a false -Wrestrict for "\n" + string.
+  const std::string text = std::string("\n").append(ReadFile(log));
   EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("script ")));  // no skipped line
 
   const nlohmann::json data = DumpAfter(text, "dump asset:FPSGameData ");

@@ -152,6 +152,19 @@ TEST_F(NavTest, AgentsSteerAroundEachOther) {
   EXPECT_LT(Flat(b.transform().position(), {-5, 0, 0}), 0.6f);
 }
 
+// Enemies brought to one spawn point must not stay inside each other for good.
+TEST_F(NavTest, AgentsPlacedOnOnePointPartWays) {
+  Floor({20, 20});
+  ASSERT_TRUE(nav->Rebuild());
+  NavAgent& a = Agent("A", {0, 0, 0});
+  NavAgent& b = Agent("B", {0, 0, 0});
+  NavAgent& c = Agent("C", {0, 0, 0});
+  engine.RunFrames(120);
+  EXPECT_GT(Flat(a.transform().position(), b.transform().position()), 0.7f);
+  EXPECT_GT(Flat(b.transform().position(), c.transform().position()), 0.7f);
+  EXPECT_GT(Flat(a.transform().position(), c.transform().position()), 0.7f);
+}
+
 TEST_F(NavTest, SmallMovesOfTheDestinationKeepThePath) {
   Floor({20, 20});
   ASSERT_TRUE(nav->Rebuild());

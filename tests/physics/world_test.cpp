@@ -237,5 +237,64 @@ TEST_F(PhysicsTest, StaticGeometryNeverTouchesStaticGeometry) {
   EXPECT_TRUE(log->events.empty());
 }
 
+
+// Layers that do not collide report nothing to each other, whatever overlaps; the others
+// still do, and the matrix is symmetric.
+TEST_F(PhysicsTest, LayerMatrixSilencesIgnoredPairsOnly) {
+  constexpr int kEnemyLayer = 8, kPlayerLayer = 11;
+  world->SetLayersCollide(kEnemyLayer, kEnemyLayer, false);
+  EXPECT_FALSE(world->LayersCollide(kEnemyLayer, kEnemyLayer));
+  EXPECT_TRUE(world->LayersCollide(kEnemyLayer, kPlayerLayer));
+  auto sphereAt = [&](const char* name, engine::Vec3 at, int layer) {
+    engine::SceneObject& o = Hidden(name, at);
+    o.SetLayer(layer);
+    o.AddComponent<SphereCollider>()->radius = 0.5f;
+    return Record(o, world);
+  };
+  auto* a = sphereAt("EnemyA", {0, 1, 0}, kEnemyLayer);
+  auto* b = sphereAt("EnemyB", {0, 1, 0.6f}, kEnemyLayer);
+  auto* player = sphereAt("Player", {0, 1, -0.6f}, kPlayerLayer);
+  engine.RunFrames(6);
+  EXPECT_TRUE(b->events.empty());
+  ASSERT_FALSE(a->events.empty());
+  for (const std::string& e : a->events) EXPECT_NE(e.find("Player"), std::string::npos) << e;
+  EXPECT_FALSE(player->events.empty());
+
+  // Colliding again, the pair begins on the next step.
+  world->SetLayersCollide(kEnemyLayer, kEnemyLayer, true);
+  engine.RunFrames(3);
+  ASSERT_FALSE(b->events.empty());
+  EXPECT_EQ(b->events.front().rfind("begin EnemyA", 0), 0u);
+}
+
+// Records only the stays: the other hooks are the base ones.
+class StayCounter final : public engine::Component {
+ public:
+  int stays = 0;
+
+ protected:
+  void OnContactStay(const engine::Contact&) override { ++stays; }
+};
+
+// Objects with nobody listening cost no contact test, yet a listener that arrives later,
+// or one that only wants stays, still hears what it asks for.
+TEST_F(PhysicsTest, ContactsReachListenersThatComeLaterOrWantOnlySome) {
+  engine::SceneObject& a = Hidden("A", {0, 1, 0});
+  a.AddComponent<SphereCollider>();
+  a.SetActive(true);
+  engine::SceneObject& b = Hidden("B", {0, 1, 0.8f});
+  b.AddComponent<SphereCollider>();
+  b.SetActive(true);
+  engine.RunFrames(10);  // touching all along, nobody listening
+
+  auto* stays = b.AddComponent<StayCounter>();
+  engine.RunFrames(6);
+  EXPECT_GE(stays->stays, 4);
+  auto* log = Record(a, world);
+  engine.RunFrames(3);
+  ASSERT_FALSE(log->events.empty());
+  EXPECT_EQ(log->events.front().rfind("stay B", 0), 0u) << "the pair was touching already";
+}
+
 }  // namespace
 }  // namespace physics::testing

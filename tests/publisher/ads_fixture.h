@@ -15,33 +15,12 @@
 #include "platform/host/host.h"
 #include "platform/store/key_value_store.h"
 #include "publisher/ads/ads_module.h"
+#include "tests/support/recording_host.h"
 
 namespace adstest {
 
-struct HostCall {
-  std::string method;
-  std::vector<std::string> args;
-  bool operator==(const HostCall&) const = default;
-};
-
-inline void PrintTo(const HostCall& c, std::ostream* os) {
-  *os << c.method << "(";
-  for (size_t i = 0; i < c.args.size(); ++i) *os << (i ? ", " : "") << '"' << c.args[i] << '"';
-  *os << ")";
-}
-
-class RecordingHost final : public engine::HostBridge {
- public:
-  explicit RecordingHost(std::vector<HostCall>& calls) : calls_(calls) {}
-  engine::HostCallResult Call(std::string_view method,
-                              const std::vector<std::string>& args) override {
-    calls_.push_back({std::string(method), args});
-    return engine::HostCallResult::Done();
-  }
-
- private:
-  std::vector<HostCall>& calls_;
-};
+using testing_support::HostCall;
+using testing_support::RecordingHost;
 
 class AdsTest : public ::testing::Test {
  protected:

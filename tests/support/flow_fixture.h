@@ -1,9 +1,9 @@
 #pragma once
 // A headless engine for the game-flow and publisher-interface tests: the types of the
-// user interface, audio, render data, ads, publisher interface and game flow; a content
-// folder of the test's own (or the shipped one); a persistent store in a folder that
-// survives a "restart" (a new engine); a host that records every call; the automation
-// commands (click, drag, ...).
+// user interface, audio, render data, ads, publisher interface, the ad registry and its
+// triggers, and game flow; a content folder of the test's own (or the shipped one); a
+// persistent store in a folder that survives a "restart" (a new engine); a host that
+// records every call; the automation commands (click, drag, ...).
 
 #include <gtest/gtest.h>
 
@@ -22,27 +22,13 @@
 #include "platform/render/render_module.h"
 #include "platform/store/key_value_store.h"
 #include "platform/ui/ui_module.h"
+#include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
 #include "support/temp_dir.h"
+#include "tests/support/recording_host.h"
 
 namespace testing_support {
-
-class CallRecorder final : public engine::HostBridge {
- public:
-  explicit CallRecorder(std::vector<std::string>& calls) : calls_(calls) {}
-  // Each call as "Method(arg, arg)".
-  engine::HostCallResult Call(std::string_view method,
-                              const std::vector<std::string>& args) override {
-    std::string line = std::string(method) + "(";
-    for (size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + args[i];
-    calls_.push_back(line + ")");
-    return engine::HostCallResult::Done();
-  }
-
- private:
-  std::vector<std::string>& calls_;
-};
 
 class FlowFixture : public ::testing::Test {
  protected:
@@ -76,10 +62,11 @@ class FlowFixture : public ::testing::Test {
     render::RegisterRenderTypes(e.types());
     publisher::RegisterAdsTypes(e.types());
     publisher::RegisterPublisherUiTypes(e.types());
-    game::RegisterTypes(e.types());
+    publisher::RegisterAdDispatchTypes(e.types());
+    game::RegisterGameTypes(e.types());
     engine::ContentLibrary::Install(e, contentRoot);
     engine::KeyValueStore::Install(e, dir.path() / "data");
-    engine::Host::Install(e, std::make_unique<CallRecorder>(calls));
+    engine::Host::Install(e, std::make_unique<RecordingHost>(calls));
     script_ = &engine::Automation::Install(e);
     input::InstallInput(e);
     ui::InstallUi(e);
@@ -106,7 +93,12 @@ class FlowFixture : public ::testing::Test {
     for (engine::SceneObject* o : engine_->AllObjects()) n += o->name() == name;
     return n;
   }
-  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
+  // Each call as "Method(arg, arg)".
+  std::vector<std::string> TakeCalls() {
+    std::vector<std::string> texts;
+    for (const HostCall& c : std::exchange(calls, {})) texts.push_back(c.Text());
+    return texts;
+  }
   // The log lines that start with `prefix`.
   std::vector<std::string> LogLines(const std::string& prefix) const {
     std::vector<std::string> out;
@@ -116,7 +108,7 @@ class FlowFixture : public ::testing::Test {
   }
 
   TempDir dir;
-  std::vector<std::string> calls;
+  std::vector<HostCall> calls;
 
  private:
   std::unique_ptr<engine::Engine> engine_;

@@ -29,6 +29,9 @@ CONTENT = os.path.join(ROOT, "content")
 # navigation mesh so no agent plans over a roof), everything else on the default 0.
 PLAYER_LAYER = 11
 ROOF_LAYER = 12
+# Enemies are on 8, and enemies on 8 report no contacts to each other: a crowd of them
+# touching one another is nobody's business, and would cost a test per touching pair.
+ENEMY_LAYER = 8
 NAV_LAYERS = -1 & ~(1 << ROOF_LAYER)
 
 # Player capsule: feet at the object's origin, so the chase target lies on the mesh.
@@ -230,8 +233,9 @@ def button(name, pos, size, color, text, bindings, text_size=30):
                [obj("Text", None, None, [fill(), label(text, text_size, (0.1, 0.08, 0.05, 1), bold=True)])])
 
 
-def panel(name, title, title_color, body, buttons):
-    return obj(name, None, None, [fill(), {"type": "Image", "color": [0, 0, 0, 0.55]}], [
+def panel(name, title, title_color, body, buttons, extra=()):
+    # `extra`: further components of the panel's root (an ad trigger that fires on show).
+    return obj(name, None, None, [fill(), {"type": "Image", "color": [0, 0, 0, 0.55]}] + list(extra), [
         obj("Box", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [520, 360]),
                                 {"type": "Image", "color": [0.1, 0.12, 0.16, 0.92]}], [
             obj("Title", None, None, [rect([0, 1], [1, 1], [0.5, 1], [0, -24], [0, 70]),
@@ -293,10 +297,12 @@ def match_canvas():
               [button("ReviveButton", [0, -30], [300, 70], [1, 0.75, 0.2, 1], "看视频复活",
                       [{"call": MANAGER, "method": "OnADResume"}]),
                button("MenuButton", [0, -120], [300, 70], [0.9, 0.9, 0.9, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])]),
+                      [{"call": MANAGER, "method": "OnMenu"}])],
+              [{"type": "ShowADOnFinish"}]),
         panel("GameWinPanel", "胜利！", (1, 0.85, 0.3, 1), "返回菜单领取 1000 金币",
               [button("MenuButton", [0, -80], [300, 70], [1, 0.85, 0.3, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])]),
+                      [{"call": MANAGER, "method": "OnMenu"}])],
+              [{"type": "ShowADOnFinish"}]),
     ])
 
 
@@ -316,6 +322,10 @@ def level(geometry_root, player_obj, spawns, pickups, light=None):
     objs = [light or sun(), geometry_root, player_obj, weapon_pickups(pickups), spawn_points(spawns)]
     objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
     return {"objects": objs}
+
+
+def physics_settings():
+    return {"type": "PhysicsSettings", "ignoredLayerPairs": [[ENEMY_LAYER, ENEMY_LAYER]]}
 
 
 def nav_settings():
@@ -406,7 +416,7 @@ def back_house():
         tree("Tree1", -17, 6), tree("Tree2", 17, 8), tree("Tree3", -8, -18), tree("Tree4", 18, -2),
         tree("Tree5", 3, -19, 4.5),
     ]
-    geometry = obj("Level", None, None, [nav_settings()], [
+    geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [44, 40], P["grass"])] + [obj("House", None, None, None, walls + furniture + floors_in + roof)]
         + [obj("Yard", None, None, None, fence + yard)])
     # Shift the ground so it covers z -22..18.
@@ -481,7 +491,7 @@ def mi_gong():
                                   [T + 0.12, 0.3, T + 0.12], P["stone"]))
     centre = [deco("Goal", [0, 0.08, 0], "Cylinder", [2.2, 0.06, 2.2], [0.95, 0.8, 0.25, 1]),
               deco("GoalLamp", [0, 1.6, 0], "Sphere", [0.5, 0.5, 0.5], [1, 0.92, 0.55, 1])]
-    geometry = obj("Level", None, None, [nav_settings()], [
+    geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [n * cell + 6, n * cell + 6], [0.55, 0.5, 0.4, 1]),
         obj("Maze", None, None, None, border + walls + posts + centre)])
     spawns = [(cx(n - 1), cx(n - 1)), (cx(n - 1), cx(0)), (cx(0), cx(n - 1)), (cx(4), cx(4) + cell),
@@ -538,7 +548,7 @@ def game_arena():
                            [{"type": "StaticBox", "size": [1.2, 4, 1.2], "center": [0, 2, 0]}],
                            [deco("Column", [0, 2, 0], "Cylinder", [1.3, 4, 1.3], [0.88, 0.86, 0.8, 1]),
                             deco("Cap", [0, 4.1, 0], "Box", [1.6, 0.25, 1.6], concrete)]))
-    geometry = obj("Level", None, None, [nav_settings()], [
+    geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
@@ -559,7 +569,7 @@ def enemy(name, height, radius, stop, colors, limbs, damage):
         {"type": "Animator", "controller": "EnemyAnimator"},
         {"type": "EnemyControl", "gameData": "FPSGameData", "Damage": damage, "EnemyAnim": ".:Animator"},
     ]
-    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy")
+    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy", layer=ENEMY_LAYER)
 
 
 def zombie_body(half, c):

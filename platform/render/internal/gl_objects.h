@@ -2,7 +2,10 @@
 // One owner per OpenGL object: each wrapper deletes its name when it goes, and moves
 // but never copies. They must go before the context does.
 
+#include <cstddef>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "gl.h"
 
@@ -70,5 +73,34 @@ using GlProgram = GlName<ProgramTraits>;
 // A linked program from vertex and fragment sources; throws std::runtime_error with the
 // driver's log when a stage does not compile or the program does not link.
 GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource);
+
+// The shader set-up the renderer and the UI painter share: a built program and the
+// locations of the uniforms its draws set, looked up once when it is built (string
+// literals: the names are not copied, and a frame's lookups allocate nothing).
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;  // none yet (assign a built one)
+  ShaderProgram(const char* vertexSource, const char* fragmentSource,
+                std::initializer_list<const char*> uniforms);
+
+  void Use() const { glUseProgram(program_.get()); }
+  // The location of a uniform listed when built; -1 (ignored by GL) for any other.
+  GLint Uniform(const char* name) const;
+  GLuint get() const { return program_.get(); }
+
+ private:
+  GlProgram program_{0};
+  std::vector<std::pair<const char*, GLint>> uniforms_;
+};
+
+// One float attribute of an interleaved vertex: shader location, float count, byte offset.
+struct FloatAttribute {
+  GLuint location;
+  GLint floats;
+  size_t offset;
+};
+// Declares the interleaved float layout (stride in bytes) of the bound array buffer on the
+// bound vertex array: how every vertex the renderer and the UI painter draw is read.
+void SetFloatLayout(GLsizei stride, std::initializer_list<FloatAttribute> attributes);
 
 }  // namespace render

@@ -47,10 +47,9 @@ class UiPainter {
   engine::Engine& engine_;
   std::filesystem::path contentRoot_;
   std::unique_ptr<GlyphAtlas> atlas_;
-  GlProgram program_;
+  ShaderProgram program_;
   GlVertexArray vao_;
   GlBuffer vbo_;
-  GLint uProjection_ = -1, uMode_ = -1, uTexture_ = -1;
   std::vector<Vertex> vertices_;
   std::map<std::string, GlTexture> pictures_;
   std::map<std::string, bool> missingPictures_;
