@@ -141,7 +141,15 @@ struct PhysicsWorld::Impl {
   // Bit b of row a: layers a and b report contacts and triggers to each other.
   std::array<uint32_t, 32> layerCollides;
 
-  Impl() { layerCollides.fill(kAllLayers); }
+  Impl() {
+    layerCollides.fill(kAllLayers);
+    // Room for a crowded level from the start: a vector that reaches a new largest count
+    // mid-match would allocate in a frame that should not.
+    touching.reserve(kExpectedTouches);
+    now.reserve(kExpectedTouches);
+    events.reserve(kExpectedTouches);
+  }
+  static constexpr size_t kExpectedTouches = 512;
 
   bool LayersCollide(int a, int b) const {
     return a >= 0 && a < 32 && b >= 0 && b < 32 && (layerCollides[a] & LayerBit(b)) != 0;
