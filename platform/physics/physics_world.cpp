@@ -141,15 +141,17 @@ struct PhysicsWorld::Impl {
   // Bit b of row a: layers a and b report contacts and triggers to each other.
   std::array<uint32_t, 32> layerCollides;
 
+  // Room for every pair a crowded match touches at once, reserved up front: the two
+  // lists swap every step, so growing them would allocate in steady frames whenever the
+  // count of touching pairs reached a new high.
+  static constexpr size_t kReservedTouches = 256;
+
   Impl() {
     layerCollides.fill(kAllLayers);
-    // Room for a crowded level from the start: a vector that reaches a new largest count
-    // mid-match would allocate in a frame that should not.
-    touching.reserve(kExpectedTouches);
-    now.reserve(kExpectedTouches);
-    events.reserve(kExpectedTouches);
+    touching.reserve(kReservedTouches);
+    now.reserve(kReservedTouches);
+    events.reserve(kReservedTouches);
   }
-  static constexpr size_t kExpectedTouches = 512;
 
   bool LayersCollide(int a, int b) const {
     return a >= 0 && a < 32 && b >= 0 && b < 32 && (layerCollides[a] & LayerBit(b)) != 0;

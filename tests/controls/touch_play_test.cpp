@@ -52,7 +52,7 @@ TEST(TouchPlayScript, TheMazeIsWonWithFingersOnly) {
   const auto log = dir.path() / "play.log";
   const auto run = testing_support::RunFpsgame(
       dir, "--headless --content " + Quote(content.string()) +
-               " --scene MiGong --seed 3 --script " + Quote(script) + " --log " +
+               " --scene MiGong --seed 12 --script " + Quote(script) + " --log " +
                Quote(log.string()) + " --data-dir " + Quote((dir.path() / "data").string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string text = ReadFile(log);
