@@ -31,6 +31,10 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::filesystem::path contentDir;
   bool autoplay = false;
+  // Show the on-screen touch controls from the start (they also show at the first touch).
+  bool touchUi = false;
+  // The window's size, or the simulated screen of a headless run; none: 1280 x 720.
+  std::optional<std::pair<int, int>> screen;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
   // --audio-capture FILE: a headless run's mixed sound as a WAV file.
   std::optional<std::filesystem::path> audioCapture;

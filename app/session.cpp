@@ -25,6 +25,7 @@ Session::Session(Options options) : options_(std::move(options)) {
   eo.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(eo);
   engine::Engine& e = *engine_;
+  if (options_.screen) e.SetScreenSize(options_.screen->first, options_.screen->second);
 
   e.log().SetCapture(false);  // a long run would keep every line otherwise
   e.log().AddSink([](std::string_view line) {

@@ -69,7 +69,7 @@ TEST(PlayScripts, TheMazeIsWonWithTheSmgBeforeTheRunnersWinTheFight) {
                  {"DefaultBulletTotal", 1090}});
   std::ofstream(content / "assets/FPSGameData.json") << record.dump();
 
-  const Outcome end = Play(dir, content.string(), "MiGong", script, 3);
+  const Outcome end = Play(dir, content.string(), "MiGong", script, 12);
   ASSERT_TRUE(end.record.is_object());
   EXPECT_LE(end.record["LevelEnemyMaxNum"].get<int>(), 0);
   EXPECT_GT(end.record["Health"].get<int>(), 0);

@@ -16,9 +16,14 @@ is the sight line the pose brings onto the eye's line when aiming.
 
 import json
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
+
+# The phone layout's bindings join the player's action set.
+sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
+from touch_layout import add_touch_bindings  # noqa: E402
 
 
 def write(relative, data):
@@ -169,7 +174,7 @@ def main():
         "weaponPrefabs": ["WeaponRifle", "WeaponPistol", "WeaponSMG", "WeaponKnife"]})
 
     key = lambda k: f"<Keyboard>/{k}"
-    write("assets/PlayerControls.json", {"type": "InputActionSet", "actions": [
+    write("assets/PlayerControls.json", add_touch_bindings({"type": "InputActionSet", "actions": [
         {"name": "Move", "kind": "Vector2", "bindings": [
             {"composite": "2D", "up": key("w"), "down": key("s"), "left": key("a"), "right": key("d")},
             {"composite": "2D", "up": key("upArrow"), "down": key("downArrow"), "left": key("leftArrow"),
@@ -195,7 +200,7 @@ def main():
         {"name": "DigitAxis", "kind": "Float", "bindings": [
             {"path": key("1"), "scale": 1}, {"path": key("2"), "scale": 2}, {"path": key("3"), "scale": 3}]},
         {"name": "ChangeFireMode", "kind": "Button", "bindings": [key("b")]},
-        {"name": "CycleScope", "kind": "Button", "bindings": [key("v")]}]})
+        {"name": "CycleScope", "kind": "Button", "bindings": [key("v")]}]}))
 
 
 if __name__ == "__main__":

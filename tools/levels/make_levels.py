@@ -20,6 +20,8 @@ import math
 import os
 import random
 
+from touch_layout import touch_controls, write_pictures
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -295,6 +297,8 @@ def match_canvas():
                 obj("V", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [3, 26]),
                                       {"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}])]),
         ]),
+        # The phone layout: over the counts, under the pause button and the panels.
+        touch_controls(),
         obj("PauseButton", None, None, [rect([0, 1], [0, 1], [0, 1], [20, -16], [120, 56]),
                                         {"type": "Image", "color": [0.95, 0.78, 0.25, 1]},
                                         {"type": "Button", "onClick": [{"call": MANAGER, "method": "OnPause"}]}],
@@ -732,6 +736,7 @@ def main():
     for name, data in effects().items():
         write("templates/%s.json" % name, data)
     write("assets/EnemyAnimator.json", animator())
+    write_pictures(CONTENT)
 
 
 if __name__ == "__main__":
