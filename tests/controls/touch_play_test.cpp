@@ -1,6 +1,7 @@
 // The maze played through fpsgame with fingers only: a first touch shows the layout,
 // taps on 换枪 pick the SMG, the look stick tilts the view down to the runners' height
-// and the fire button is held in bursts until the enemy falls.
+// and the fire button is held in short bursts, its finger pulled a pixel down on the fire
+// stick against the SMG's climb, until the enemy falls.
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(TouchPlayScript, TheMazeIsWonWithFingersOnly) {
   const auto log = dir.path() / "play.log";
   const auto run = testing_support::RunFpsgame(
       dir, "--headless --content " + Quote(content.string()) +
-               " --scene MiGong --seed 12 --script " + Quote(script) + " --log " +
+               " --scene MiGong --seed 5 --script " + Quote(script) + " --log " +
                Quote(log.string()) + " --data-dir " + Quote((dir.path() / "data").string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string text = ReadFile(log);
