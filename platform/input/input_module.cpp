@@ -63,34 +63,33 @@ void AddCommands(engine::ScriptCommands& commands, InputSystem& input) {
   // {"touch": [X, Y], "finger": ID, "phase": "down" | "move" | "up"}: one finger of
   // several held at once, as a phone reports them; it stays down from "down" to "up".
   auto fingersDown = std::make_shared<std::set<int>>();
-  commands.AddLine(
-      "touch", {"finger", "phase"}, [&input, fingersDown](const engine::Json& line) {
-        const engine::Vec2 at = RequirePoint(line.at("touch"), "\"touch\"");
-        if (!line.contains("finger") && !line.contains("phase")) {
-          input.Tap(at);
-          return;
-        }
-        const engine::Json& finger = Require(line, "finger");
-        const engine::Json& phase = Require(line, "phase");
-        if (!finger.is_number_integer() || finger.get<long long>() < 0 ||
-            finger.get<long long>() >= kFirstTapFingerId)
-          throw engine::ScriptError("\"finger\" is a whole number from 0 to " +
-                                    std::to_string(kFirstTapFingerId - 1));
-        const int id = finger.get<int>();
-        const std::string p = phase.is_string() ? phase.get<std::string>() : "";
-        const bool down = fingersDown->count(id) > 0;
-        if (p == "down") {
-          if (down) throw engine::ScriptError("finger " + std::to_string(id) + " is already down");
-          fingersDown->insert(id);
-          input.OnTouch(id, TouchPhase::Began, at);
-        } else if (p == "move" || p == "up") {
-          if (!down) throw engine::ScriptError("finger " + std::to_string(id) + " is not down");
-          if (p == "up") fingersDown->erase(id);
-          input.OnTouch(id, p == "up" ? TouchPhase::Ended : TouchPhase::Moved, at);
-        } else {
-          throw engine::ScriptError("\"phase\" is \"down\", \"move\" or \"up\"");
-        }
-      });
+  commands.AddLine("touch", {"finger", "phase"}, [&input, fingersDown](const engine::Json& line) {
+    const engine::Vec2 at = RequirePoint(line.at("touch"), "\"touch\"");
+    if (!line.contains("finger") && !line.contains("phase")) {
+      input.Tap(at);
+      return;
+    }
+    const engine::Json& finger = Require(line, "finger");
+    const engine::Json& phase = Require(line, "phase");
+    if (!finger.is_number_integer() || finger.get<long long>() < 0 ||
+        finger.get<long long>() >= kFirstTapFingerId)
+      throw engine::ScriptError("\"finger\" is a whole number from 0 to " +
+                                std::to_string(kFirstTapFingerId - 1));
+    const int id = finger.get<int>();
+    const std::string p = phase.is_string() ? phase.get<std::string>() : "";
+    const bool down = fingersDown->count(id) > 0;
+    if (p == "down") {
+      if (down) throw engine::ScriptError("finger " + std::to_string(id) + " is already down");
+      fingersDown->insert(id);
+      input.OnTouch(id, TouchPhase::Began, at);
+    } else if (p == "move" || p == "up") {
+      if (!down) throw engine::ScriptError("finger " + std::to_string(id) + " is not down");
+      if (p == "up") fingersDown->erase(id);
+      input.OnTouch(id, p == "up" ? TouchPhase::Ended : TouchPhase::Moved, at);
+    } else {
+      throw engine::ScriptError("\"phase\" is \"down\", \"move\" or \"up\"");
+    }
+  });
 }
 
 }  // namespace
