@@ -4,6 +4,7 @@
 #include "app/input_demo.h"
 #include "character/character_module.h"
 #include "enemies/enemies_module.h"
+#include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
@@ -22,6 +23,7 @@
 #include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
 #include "publisher/ui/publisher_ui_module.h"
+#include "weapons/weapons_module.h"
 
 namespace app {
 
@@ -70,6 +72,8 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterCharacterTypes(registry);
+  weapons::RegisterTypes(registry);
+  enemies::FPSCollsionEvent::Register(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {

@@ -1,5 +1,6 @@
 #pragma once
-// The first-person character's types: the movement state machine and its settings.
+// The first-person character's types: the character controller and the movement state
+// machine, with their settings.
 
 namespace engine {
 class TypeRegistry;

@@ -1,7 +1,8 @@
 #pragma once
 // The animation module's entry points: the types content can name (Animator,
 // AnimatorController, InputPropertyTable, InputPropertyConfig, EaseKind, EaseSpec,
-// AxisCurves) and the frame system that advances animators.
+// AxisCurves, and the first-person kit: rigs, pose layers, item poses, overlay clips and the
+// LayeredPoseAnimator) and the frame system that advances animators.
 
 namespace engine {
 

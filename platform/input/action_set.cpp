@@ -90,6 +90,8 @@ void Codec<input::ActionBinding>::Load(const Json& j, input::ActionBinding& b, L
     if (key == "composite") continue;
     if (key == "scale") {
       b.scale = LoadFloat(value, ctx);
+    } else if (key == "scaleByDeltaTime") {
+      Codec<bool>::Load(value, b.scaleByDeltaTime, ctx);
     } else if (!composite && key == "path") {
       b.path = LoadPath(value, ctx);
     } else if (kind == "1D" && (key == "negative" || key == "positive")) {
@@ -130,6 +132,7 @@ Json Codec<input::ActionBinding>::Dump(const input::ActionBinding& b, DumpContex
       break;
   }
   if (b.scale != 1) out["scale"] = DumpFloat(b.scale);
+  if (b.scaleByDeltaTime) out["scaleByDeltaTime"] = true;
   return out;
 }
 

@@ -45,6 +45,10 @@ struct ActionBinding {
   ControlPath negative, positive;     // Composite1D
   ControlPath up, down, left, right;  // Composite2D (each may be empty)
   float scale = 1;                    // multiplies what the binding reads
+  // Also multiplies by the frame time (unscaled): a held stick then gives an amount per
+  // frame that adds up to `scale` per second whatever the frame rate, as a look action
+  // (an angle per frame, like a mouse delta) needs.
+  bool scaleByDeltaTime = false;
 };
 
 struct ActionDefinition {

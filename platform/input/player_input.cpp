@@ -32,7 +32,7 @@ engine::Vec2 ReadPath(const ControlPath& c, const InputSystem& s) {
   return {0, 0};
 }
 
-engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s) {
+engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s, float frameTime) {
   using Form = ActionBinding::Form;
   engine::Vec2 v{0};
   switch (b.form) {
@@ -49,7 +49,7 @@ engine::Vec2 ReadBinding(const ActionBinding& b, const InputSystem& s) {
       if (glm::length(v) > 1) v = glm::normalize(v);
       break;
   }
-  return v * b.scale;
+  return v * (b.scaleByDeltaTime ? b.scale * frameTime : b.scale);
 }
 
 // A control's reading as a value of the action's kind: buttons take the actuation,
@@ -125,7 +125,7 @@ InputValue PlayerInput::Read(const InputAction& action, const InputSystem& syste
     }
   };
   for (const ActionBinding& b : action.definition_.bindings)
-    consider(AsKind(ReadBinding(b, system), action.kind()));
+    consider(AsKind(ReadBinding(b, system, time().unscaledDeltaTime), action.kind()));
   if (const InputValue* scripted = system.ScriptedAction(action.name()))
     consider(AsKind(scripted->kind() == ValueKind::Vector2 ? scripted->AsVector2()
                                                            : engine::Vec2(scripted->AsFloat(), 0),

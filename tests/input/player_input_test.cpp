@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "ui/ui_fixture.h"
@@ -55,7 +56,8 @@ const char* kControls = R"({"type": "InputActionSet", "actions": [
   {"name": "Move", "kind": "Vector2", "bindings": [
      {"composite": "2D", "up": "<Keyboard>/w", "down": "<Keyboard>/s", "left": "<Keyboard>/a", "right": "<Keyboard>/d"},
      "<Gamepad>/leftStick"]},
-  {"name": "Look", "kind": "Vector2", "bindings": [{"path": "<Mouse>/delta", "scale": 0.5}]}]})";
+  {"name": "Look", "kind": "Vector2", "bindings": [{"path": "<Mouse>/delta", "scale": 0.5},
+     {"path": "<Gamepad>/rightStick", "scale": 120, "scaleByDeltaTime": true}]}]})";
 
 class PlayerInputTest : public testing_support::UiFixture {
  protected:
@@ -181,6 +183,27 @@ TEST_F(PlayerInputTest, OnScreenControlsFeedTheirVirtualControl) {
   EXPECT_THAT(Frame(), ElementsAre("Fire pressed"));
   Object("Canvas/FireButton").SetActive(false);
   EXPECT_THAT(Frame(), ElementsAre("Fire released"));
+}
+
+// A held stick on a binding scaled by the frame time gives an amount per frame that adds up
+// to `scale` per second at any frame rate; a mouse delta is taken as it is.
+TEST_F(PlayerInputTest, AStickScaledByTheFrameTimeTurnsAtOneRateWhateverTheFrameRate) {
+  input::InputSystem& in = *input::InputSystem::Of(e);
+  in.WriteControl("<Gamepad>/rightStick", {1, 0});
+  for (const double dt : {1.0 / 30, 1.0 / 120}) {
+    SCOPED_TRACE(dt);
+    float turned = 0;
+    const int frames = static_cast<int>(std::lround(0.5 / dt));
+    for (int i = 0; i < frames; ++i) {
+      e.RunFrame(dt);
+      turned += player->FindAction("Look")->value().AsVector2().x;
+    }
+    EXPECT_NEAR(turned, 60, 0.01);  // 120 degrees a second, for half a second
+  }
+  in.WriteControl("<Gamepad>/rightStick", {0, 0});
+  in.OnMouseMove({10, 10}, {8, 0});
+  e.RunFrame(1.0 / 30);
+  EXPECT_FLOAT_EQ(player->FindAction("Look")->value().AsVector2().x, 4);
 }
 
 TEST_F(PlayerInputTest, ScriptCommandsSetActionsAndKeys) {

@@ -127,17 +127,55 @@ PALETTE = {
 # ------------------------------------------------------------------ shared pieces
 
 def player(position, yaw):
+    """The player's character: capsule, movement, controller, pose kit and the pick-up relay.
+
+    The rig: Root (lowered for crouch and prone) > Spine (leans) > Head (the eye: it
+    pitches) > the camera and the weapon bone that holds the items.
+    """
+    camera = [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]},
+              {"type": "FPSCameraController", "fovEaseMode": {"kind": "Sine"}, "fovSpeed": 5,
+               "BulletPool": "ImpactMarkPool", "BulletHit": "HitEffectPool", "ScourcePool": "ShotSoundPool"}]
+    rig = obj("Rig", None, None, [{"type": "RigHierarchy"}], [
+        obj("Root", [0, 0, 0], None, None, [
+            obj("Spine", [0, 1.1, 0], None, None, [
+                obj("Head", [0, 0.5, 0], None, None, [
+                    obj("Main Camera", [0, 0, 0], None, camera),
+                    obj("IK WeaponBone", [0, 0, 0])])])])])
     return obj("Player", position, [0, yaw, 0], [
         {"type": "CharacterCapsule", "height": PLAYER_HEIGHT, "radius": PLAYER_RADIUS,
          "center": [0, PLAYER_HEIGHT / 2, 0]},
         {"type": "FPSMovement", "movementSettings": "FPSMovementSettings"},
         {"type": "Animator", "controller": "CharacterAnimator"},
         {"type": "InputPropertyTable", "config": "CharacterInputProperties"},
-        {"type": "PlayerInput", "actions": "MoveTestControls"},
-        # Until the character controller gates sprint, slide and prone, let them all through.
-        {"type": "FreeMovementGates"}],
-        [obj("Main Camera", [0, 1.6, 0], None, [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}])],
+        {"type": "PlayerInput", "actions": "PlayerControls"},
+        {"type": "OverlayClipPlayer"},
+        {"type": "RecoilAnimator"},
+        {"type": "RecoilPatternDriver"},
+        {"type": "LayeredPoseAnimator", "bodyOffsets": [
+            {"parameter": "Crouching", "offset": [0, -0.55, 0]},
+            {"parameter": "ProneWeight", "offset": [0, -1.1, 0]}]},
+        {"type": "FPSController", "settings": "FPSControllerSettings"},
+        {"type": "FPSCollsionEvent", "GameData": "FPSGameData"},
+        {"type": "LookCursorLock"}],
+        [rig],
         tag="Player", layer=PLAYER_LAYER)
+
+
+def weapon_pickups(spots):
+    """Weapon1..Weapon3: trigger volumes tagged "Weapon", drawn as a pad with corner posts
+    and a floating block in the colour of the item they give."""
+    colors = [(0.3, 0.34, 0.22, 1), (0.66, 0.56, 0.4, 1), (0.75, 0.78, 0.82, 1)]
+    out = []
+    for i, (x, z) in enumerate(spots):
+        c = colors[i]
+        parts = [obj("Pad", [0, 0.03, 0], None, [mesh("Box", [1.4, 0.06, 1.4], (0.95, 0.8, 0.2, 1))]),
+                 obj("Item", [0, 1.0, 0], [0, 45, 0], [mesh("Box", [0.5, 0.18, 0.18], c)])]
+        for j, (px, pz) in enumerate([(-0.65, -0.65), (0.65, -0.65), (-0.65, 0.65), (0.65, 0.65)]):
+            parts.append(obj(f"Post{j + 1}", [px, 0.9, pz], None, [mesh("Box", [0.06, 1.8, 0.06], (0.95, 0.8, 0.2, 1))]))
+        out.append(obj(f"Weapon{i + 1}", [x, 0, z], None,
+                       [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4], "center": [0, 1, 0]}],
+                       parts, tag="Weapon"))
+    return obj("WeaponPickups", None, None, None, out)
 
 
 def sun(pitch=50, yaw=35):
@@ -165,7 +203,8 @@ def effect_pools():
         return obj(name, None, None, [{"type": "InintManager", "ExampleObj": [template],
                                        "initExampleObjPoolsize": size, "isAuto": False}])
     return [pool("ImpactMarkPool", "FxImpactMark", 30), pool("HitEffectPool", "FxHitEffect", 20),
-            pool("ShotSoundPool", "FxShotSound", 10)]
+            pool("ShotSoundPool", "FxShotSound", 10), pool("GrenadePool", "Grenade", 4),
+            pool("GrenadeBurstPool", "FxGrenadeBurst", 4)]
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -275,8 +314,8 @@ def game_manager():
         "GameWinPanel": "MatchCanvas/GameWinPanel"}])
 
 
-def level(geometry_root, player_obj, spawns, light=None):
-    objs = [light or sun(), geometry_root, player_obj, spawn_points(spawns)]
+def level(geometry_root, player_obj, spawns, pickups, light=None):
+    objs = [light or sun(), geometry_root, player_obj, weapon_pickups(pickups), spawn_points(spawns)]
     objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
     return {"objects": objs}
 
@@ -379,7 +418,7 @@ def back_house():
     # Shift the ground so it covers z -22..18.
     geometry["children"][0]["position"] = [0, 0, -2]
     spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
-    return level(geometry, player([0, 0, -12], 0), spawns)
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ MiGong
@@ -455,7 +494,8 @@ def mi_gong():
               (cx(6), cx(2)), (cx(2), cx(6))]
     # The player starts in a corner cell looking down its open side.
     yaw = 0 if not north[0][0] else 90
-    return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns, sun(48, -30))
+    return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns,
+                 [(cx(0), cx(1)), (cx(1), cx(0)), (cx(1), cx(1))], sun(48, -30))
 
 
 # ------------------------------------------------------------------ Game (arena)
@@ -508,7 +548,7 @@ def game_arena():
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    return level(geometry, player([0, 0, -12], 0), spawns)
+    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
 
 
 # ------------------------------------------------------------------ enemies and effects
