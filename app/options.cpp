@@ -33,7 +33,8 @@ const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "               [--autoplay] [--screenshot T:FILE] [--fps-cap N]\n"
+         "               [--autoplay] [--report FILE] [--record FILE] [--screenshot T:FILE]\n"
+         "               [--fps-cap N]"
          "               [--audio-capture FILE] [--help]\n";
 }
 
@@ -49,6 +50,8 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     if (flag == "--headless") o.headless = true;
     else if (flag == "--help" || flag == "-h") o.help = true;
     else if (flag == "--autoplay") o.autoplay = true;
+    else if (flag == "--report") o.report = value();
+    else if (flag == "--record") o.record = value();
     else if (flag == "--scene") o.scene = value();
     else if (flag == "--seed") o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
     else if (flag == "--fixed-dt") {
@@ -80,6 +83,8 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     } else throw UsageError("unknown option '" + flag + "' (see --help)");
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
+  if (o.record && !o.autoplay)
+    throw UsageError("--record writes the bot's input (add --autoplay); keys, mouse and touches are not recorded yet");
   if (o.audioCapture && !o.headless)
     throw UsageError("--audio-capture records headless runs (add --headless)");
   if (o.headless && o.fpsCap)

@@ -31,6 +31,10 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::filesystem::path contentDir;
   bool autoplay = false;
+  // --report FILE: one JSON line of results per match.
+  std::optional<std::filesystem::path> report;
+  // --record FILE: the bot's input actions as an automation script that replays the run.
+  std::optional<std::filesystem::path> record;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
   // --audio-capture FILE: a headless run's mixed sound as a WAV file.
   std::optional<std::filesystem::path> audioCapture;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay_bot.h"
+#include "app/match_report.h"
 #include "app/modules.h"
 #include "platform/store/key_value_store.h"
 
@@ -42,11 +44,14 @@ Session::Session(Options options) : options_(std::move(options)) {
   }
   automation_ = &engine::Automation::Install(e);
   InstallSystems(e, options_);
+  if (options_.report) MatchReport::Install(e, *options_.report, options_.seed);
+  if (options_.autoplay) AutoplayBot::Install(e, options_.seed, options_.record);
   if (options_.script) automation_->LoadFile(*options_.script);
   e.LoadSceneNow(options_.scene);
 }
 
 Session::~Session() {
+  if (MatchReport* report = engine_ ? MatchReport::Of(*engine_) : nullptr) report->Finish();
   engine_.reset();  // hooks may still log while the objects go
 }
 
@@ -61,6 +66,8 @@ bool Session::Finished() const {
 int Session::RunHeadless() {
   // Without a limit a headless run lasts 10 s, or with a script until it quits (and at
   // most 1 s past its last line).
+  // The bot plays until its match ends (and at most an hour of game time).
+  if (!options_.frames && !options_.seconds && options_.autoplay) options_.seconds = 3600;
   if (!options_.frames && !options_.seconds && !options_.script) options_.seconds = 10;
   double scriptDoneAt = -1;
   while (!Finished()) {
