@@ -25,17 +25,20 @@ using engine::Vec2;
 using engine::Vec3;
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kKeepAway = 5.0f;        // metres: an enemy nearer than this is backed away from
-constexpr float kSightRange = 60.0f;     // metres
-constexpr float kAimGain = 0.35f;        // of the remaining angle turned each frame
-constexpr float kMaxLookStep = 12.0f;    // degrees a frame
-constexpr float kFireCone = 3.0f;        // degrees off the target at which a burst starts
+constexpr float kKeepAway = 5.0f;      // metres: an enemy nearer than this is backed away from
+constexpr float kSwitchMargin = 3.0f;  // metres another enemy must be nearer to draw fire
+constexpr float kSightRange = 60.0f;   // metres
+constexpr float kAimGain = 0.35f;      // of the remaining angle turned each frame
+constexpr float kMaxLookStep = 12.0f;  // degrees a frame
+constexpr float kFireCone = 3.0f;      // degrees off the target at which a burst starts
 constexpr double kBurstSeconds = 0.35, kBurstPause = 0.2;
-constexpr int kReloadBelow = 3;          // rounds left in the magazine
-constexpr double kReviveWait = 4.0;      // seconds the rewarded video may take
+constexpr int kReloadBelow = 3;      // rounds left in the magazine
+constexpr double kReviveWait = 4.0;  // seconds the rewarded video may take
 constexpr double kRepathSeconds = 8.0;
 
-float Degrees(float radians) { return radians * 180.0f / kPi; }
+float Degrees(float radians) {
+  return radians * 180.0f / kPi;
+}
 
 // Signed angle about the up axis from `from` to `to`, degrees (positive turns towards +x
 // from +z, as a positive yaw does).
@@ -50,7 +53,9 @@ float Elevation(Vec3 v) {
   return Degrees(std::atan2(v.y, flat));
 }
 
-float FlatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float FlatDistance(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 bool TaggedUp(const engine::SceneObject* o, std::string_view tag) {
   for (; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
@@ -64,7 +69,9 @@ bool Shown(engine::Engine& e, std::string_view path) {
 }
 
 // Look values are sent in steps of 1/64 so that a recording stays short and exact.
-float Quantize(float v) { return std::round(v * 64.0f) / 64.0f; }
+float Quantize(float v) {
+  return std::round(v * 64.0f) / 64.0f;
+}
 
 }  // namespace
 
@@ -79,6 +86,7 @@ struct AutoplayBot::State {
   bool fire = false, reload = false, change = false;
   double changeAt = -1e9;
 
+  engine::Ref<engine::SceneObject> lastTarget;
   std::vector<Vec3> path;
   size_t corner = 0;
   double pathAt = -1e9;
@@ -91,7 +99,8 @@ struct AutoplayBot::State {
   bool menuClicked = false;
   double quitAt = -1;
 
-  State(engine::Engine& e, unsigned long long seed) : engine(e), rng(seed ^ 0x9e3779b97f4a7c15ull) {}
+  State(engine::Engine& e, unsigned long long seed)
+      : engine(e), rng(seed ^ 0x9e3779b97f4a7c15ull) {}
 
   double now() const { return engine.time().realtimeSinceStartup; }
 
@@ -126,7 +135,8 @@ struct AutoplayBot::State {
 
   float Sensitivity() {
     auto* library = engine::ContentLibrary::Of(engine);
-    auto* s = library ? library->GetAsset<character::FPSControllerSettings>("FPSControllerSettings") : nullptr;
+    auto* s = library ? library->GetAsset<character::FPSControllerSettings>("FPSControllerSettings")
+                      : nullptr;
     return s && s->sensitivity > 0 ? s->sensitivity : 1.0f;
   }
 
@@ -185,7 +195,8 @@ void AutoplayBot::State::Frame() {
     }
   }
   if (!menuClicked) {
-    const char* menu = won ? "MatchCanvas/GameWinPanel/Box/MenuButton" : "MatchCanvas/GameOverPanel/Box/MenuButton";
+    const char* menu = won ? "MatchCanvas/GameWinPanel/Box/MenuButton"
+                           : "MatchCanvas/GameOverPanel/Box/MenuButton";
     Run({{"click", menu}});
     menuClicked = true;
     quitAt = now() + 1.0;
@@ -202,19 +213,30 @@ void AutoplayBot::State::Play(engine::SceneObject& player) {
   const Vec3 facing = eye.forward();
   const Vec3 feet = player.transform().position();
 
-  // The nearest enemy in sight.
+  // The nearest enemy in sight; the one being shot stays the target while it is in
+  // sight and no other is much nearer, so that the rounds fell one enemy at a time.
   const engine::SceneObject* target = nullptr;
   float targetDistance = kSightRange;
+  const engine::SceneObject* previous = lastTarget.Get();
+  float previousDistance = -1;
   for (engine::SceneObject* enemy : engine.FindAllWithTag("Enemy")) {
     const Vec3 to = enemy->transform().position() - eyeAt;
     const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
-    if (distance >= targetDistance || distance < 1e-3f) continue;
+    if (distance >= kSightRange || distance < 1e-3f) continue;
+    if (distance >= targetDistance && enemy != previous) continue;
     const auto hit = physics->Raycast(eyeAt, to, distance + 0.5f);
-    if (hit && TaggedUp(hit->object.Get(), "Enemy")) {
+    if (!hit || !TaggedUp(hit->object.Get(), "Enemy")) continue;
+    if (enemy == previous) previousDistance = distance;
+    if (distance < targetDistance) {
       target = enemy;
       targetDistance = distance;
     }
   }
+  if (previousDistance >= 0 && previousDistance < targetDistance + kSwitchMargin) {
+    target = previous;
+    targetDistance = previousDistance;
+  }
+  lastTarget = const_cast<engine::SceneObject*>(target);
 
   game::FPSGameData* hud = nullptr;
   if (auto* library = engine::ContentLibrary::Of(engine))
@@ -300,6 +322,8 @@ AutoplayBot& AutoplayBot::Install(engine::Engine& engine, unsigned long long see
   return engine.AddService(std::make_unique<AutoplayBot>(engine, seed, record));
 }
 
-void AutoplayBot::BeginFrame() { state_->Frame(); }
+void AutoplayBot::BeginFrame() {
+  state_->Frame();
+}
 
 }  // namespace app
