@@ -3,12 +3,14 @@
 #include "app/demo_components.h"
 #include "app/input_demo.h"
 #include "character/character_module.h"
+#include "demo/demo_module.h"
 #include "enemies/enemies_module.h"
 #include "enemies/fps_collsion_event.h"
 #include "game/game_module.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/application.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/desktop_jvm.h"
@@ -19,6 +21,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
 #include "platform/render/screen_capture.h"
+#include "platform/store/key_value_store.h"
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ad_dispatch_module.h"
 #include "publisher/ads/ads_module.h"
@@ -40,8 +43,12 @@ void InstallHost(engine::Engine& engine, const Options& options) {
     } else {
       std::optional<double> rewardAfter = options.autoReward;
       if (!rewardAfter && !options.headless) rewardAfter = 1.0;
-      bridge = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
-                                                     rewardAfter);
+      auto desktop = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
+                                                           rewardAfter);
+      // How a publisher's host would answer the service elements' setting requests.
+      desktop->SetSettingAnswers(
+          engine::DesktopHost::LoadSettingAnswers(options.contentDir / engine::DesktopHost::kAnswersFile));
+      bridge = std::move(desktop);
     }
     if (options.hostLog)
       bridge = std::make_unique<engine::HostCallLog>(
@@ -72,8 +79,9 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   physics::RegisterPhysicsTypes(registry);
   nav::RegisterNavTypes(registry);
   character::RegisterCharacterTypes(registry);
-  weapons::RegisterTypes(registry);
+  weapons::RegisterWeaponTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
+  demo::RegisterDemoUtilityTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -96,6 +104,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
       throw UsageError(std::string("--audio-capture: ") + e.what());
     }
   }
+  engine::Application::Install(
+      engine, options.dataDir ? *options.dataDir : engine::KeyValueStore::DefaultDataDir());
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include "app/autoplay_bot.h"
 #include "app/match_report.h"
 #include "app/modules.h"
+#include "platform/core/application.h"
 #include "platform/store/key_value_store.h"
 
 namespace app {
@@ -57,6 +58,8 @@ Session::~Session() {
 
 bool Session::Finished() const {
   if (automation_->quitRequested()) return true;
+  if (const engine::Application* app = engine::Application::Of(*engine_); app && app->quitRequested())
+    return true;
   const engine::Time& t = engine_->time();
   if (options_.frames) return static_cast<long>(t.frameCount) >= *options_.frames;
   if (options_.seconds) return t.realtimeSinceStartup + 1e-9 >= *options_.seconds;

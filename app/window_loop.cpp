@@ -10,6 +10,7 @@
 #include "app/frame_pacing.h"
 #include "app/window.h"
 #include "platform/content/content_library.h"
+#include "platform/core/application.h"
 #include "platform/input/input_system.h"
 #include "platform/input/keys.h"
 #include "platform/render/renderer.h"
@@ -170,6 +171,14 @@ int RunWindow(Session& session) {
   }
   renderer->SetFramebufferSize(width, height);
 
+  // Links from the game open in the system's browser.
+  if (engine::Application* application = engine::Application::Of(engine)) {
+    application->SetUrlOpener([&engine](const std::string& url) {
+      if (SDL_OpenURL(url.c_str()) == 0) return true;
+      engine.log().Write("application: the browser did not open " + url + ": " + SDL_GetError());
+      return false;
+    });
+  }
   WindowEvents events(engine, *window);
   const double rate = session.options().fpsCap.value_or(DisplayRate(window->handle()));
   FramePacer pacer(1.0 / rate);

@@ -1,10 +1,10 @@
 #include "character/character_module.h"
 
-#include "character/fps_movement.h"
-#include "character/look_cursor_lock.h"
-#include "character/fps_movement_settings.h"
 #include "character/fps_controller.h"
 #include "character/fps_controller_settings.h"
+#include "character/fps_movement.h"
+#include "character/fps_movement_settings.h"
+#include "character/look_cursor_lock.h"
 #include "platform/anim/anim_module.h"
 #include "platform/core/type_registry.h"
 #include "platform/input/input_module.h"

@@ -12,7 +12,7 @@
 
 namespace weapons {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
+void RegisterWeaponTypes(engine::TypeRegistry& registry) {
   if (!registry.FirstRegistration("weapons")) return;
   character::RegisterCharacterTypes(registry);
   FPSItem::Register(registry);

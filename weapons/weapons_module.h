@@ -7,5 +7,5 @@ class TypeRegistry;
 
 namespace weapons {
 // Idempotent; registers the character and animation types the items build on too.
-void RegisterTypes(engine::TypeRegistry& registry);
+void RegisterWeaponTypes(engine::TypeRegistry& registry);
 }  // namespace weapons

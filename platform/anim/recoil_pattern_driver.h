@@ -4,6 +4,7 @@
 // frames. The character controller adds GetRecoilDelta() to its look angles once a frame.
 
 #include "platform/anim/curve.h"
+#include "platform/anim/look_recoil.h"
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -23,7 +24,7 @@ class RecoilPatternAsset final : public Asset {
   static void Register(TypeRegistry& registry);
 };
 
-class RecoilPatternDriver final : public Component {
+class RecoilPatternDriver final : public Component, public LookRecoilSource {
  public:
   // A new pattern; the string of fire starts again and nothing is pending.
   void Init(RecoilPatternAsset* pattern);
@@ -35,7 +36,7 @@ class RecoilPatternDriver final : public Component {
   // This frame's share of the pending recoil, in degrees: x is added to yaw, y to pitch
   // (negative: the view climbs). The same value for every call within a frame; zero once
   // nothing is pending.
-  Vec2 GetRecoilDelta();
+  Vec2 GetRecoilDelta() override;
 
   RecoilPatternAsset* pattern() const { return pattern_; }
   int shotIndex() const { return shot_; }

@@ -141,7 +141,17 @@ struct PhysicsWorld::Impl {
   // Bit b of row a: layers a and b report contacts and triggers to each other.
   std::array<uint32_t, 32> layerCollides;
 
-  Impl() { layerCollides.fill(kAllLayers); }
+  // Room for every pair a crowded match touches at once, reserved up front: the two
+  // lists swap every step, so growing them would allocate in steady frames whenever the
+  // count of touching pairs reached a new high.
+  static constexpr size_t kReservedTouches = 256;
+
+  Impl() {
+    layerCollides.fill(kAllLayers);
+    touching.reserve(kReservedTouches);
+    now.reserve(kReservedTouches);
+    events.reserve(kReservedTouches);
+  }
 
   bool LayersCollide(int a, int b) const {
     return a >= 0 && a < 32 && b >= 0 && b < 32 && (layerCollides[a] & LayerBit(b)) != 0;
@@ -246,6 +256,11 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(engine::Engine& engine)
     : engine_(engine), impl_(std::make_unique<Impl>()) {
   impl_->MakeWorld();
+  // Room for a level's worth of touching pairs up front: the two sets are swapped every
+  // step, and each growing to a new largest count would allocate in a steady frame.
+  constexpr size_t kReservedTouches = 512;
+  impl_->touching.reserve(kReservedTouches);
+  impl_->now.reserve(kReservedTouches);
 }
 
 PhysicsWorld::~PhysicsWorld() {

@@ -5,6 +5,10 @@
 #include "publisher/ui/pop_out_controller.h"
 #include "publisher/ui/qv_bgm_manager.h"
 #include "publisher/ui/qv_canvas_controller.h"
+#include "publisher/ui/play_video_icon.h"
+#include "publisher/ui/qv_pause_panel_manager.h"
+#include "publisher/ui/service_buttons.h"
+#include "publisher/ui/tip_timer.h"
 
 namespace publisher {
 
@@ -16,6 +20,15 @@ void RegisterPublisherUiTypes(engine::TypeRegistry& registry) {
   NativeTestManager::Register(registry);
   PopOutController::Register(registry);
   BadWordTest::Register(registry);
+  QV_PausePanelManager::Register(registry);
+  QV_PausePanelController::Register(registry);
+  TipTimer::Register(registry);
+  CleanPackageData::Register(registry);
+  EmailManager::Register(registry);
+  MoreGameManager::Register(registry);
+  PolicyManager::Register(registry);
+  PlayVideoIcon::Register(registry);
+  VideoIconsOnShow::Register(registry);
 }
 
 }  // namespace publisher

@@ -88,6 +88,13 @@ class ControllerTest : public MovementTest {
     controllerSettings.aimingMotion = &aimMotion;
   }
 
+  // The settings and probes below go before the base's engine: hide everything first, so
+  // the releases that player-input sends when it goes off reach a live controller.
+  ~ControllerTest() override {
+    for (engine::SceneObject* o : engine.AllObjects())
+      if (!o->parent()) o->SetActive(false);
+  }
+
   // Items named Item0, Item1 ... made from code templates.
   void GiveItems(int count) {
     templates.clear();

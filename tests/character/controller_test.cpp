@@ -7,8 +7,12 @@
 
 #include <cmath>
 
+#include "character/look_cursor_lock.h"
 #include "controller_fixture.h"
 #include "platform/anim/input_property_table.h"
+#include "platform/input/input_system.h"
+#include "platform/ui/ui_module.h"
+#include "platform/ui/ui_system.h"
 
 namespace character::testing {
 namespace {
@@ -293,6 +297,46 @@ TEST_F(ControllerTest, ACharacterWithoutItemsIgnoresItemActionsAndStillMoves) {
   engine.RunFrames(3);
   EXPECT_TRUE(controller->IsSprinting());
   EXPECT_GT(controller->lookAngles().x, 0);
+}
+
+// An item that overrides nothing refuses everything, so the states never change.
+TEST_F(ControllerTest, APlainItemRefusesAndTheStatesStay) {
+  templates.clear();
+  controllerSettings.weaponPrefabs.clear();
+  for (const char* name : {"PlainA", "PlainB"}) {
+    templates.push_back(std::make_unique<engine::CodeTemplate>(
+        name, [](engine::SceneObject& root) { root.AddComponent<weapons::FPSItem>(); }));
+    controllerSettings.weaponPrefabs.push_back(templates.back().get());
+  }
+  SpawnCharacter();
+  for (const char* action : {"Aim", "Fire", "Reload", "ThrowGrenade", "CycleScope"}) Tap(action);
+  EXPECT_EQ(controller->aimState(), Aim::None);
+  EXPECT_EQ(controller->actionState(), Action::None);
+  Tap("ChangeWeapon");  // changing needs no answer from the item
+  Seconds(0.1);
+  EXPECT_EQ(controller->activeWeaponIndex(), 1);
+}
+
+TEST_F(ControllerTest, TheCursorLockLetsGoOnEscapeAndWhilePausedAndAClickTakesItBack) {
+  ui::InstallUi(engine);
+  GiveItems(1);
+  SpawnCharacter();
+  auto* lock = player->AddComponent<LookCursorLock>();
+  ui::UiSystem& uiSystem = *ui::UiSystem::Of(engine);
+  input::InputSystem& in = input();
+  EXPECT_EQ(uiSystem.cursorLockState(), ui::CursorLockMode::Locked);
+  in.OnKey(input::Key::Escape, true);
+  engine.RunFrames(1);
+  in.OnKey(input::Key::Escape, false);
+  EXPECT_EQ(uiSystem.cursorLockState(), ui::CursorLockMode::None);
+  in.OnMouseButton(input::MouseButton::Left, true);
+  engine.RunFrames(1);
+  in.OnMouseButton(input::MouseButton::Left, false);
+  engine.RunFrames(1);
+  EXPECT_TRUE(lock->locked());
+  controllerSettings.timeScale = 0;  // a pause panel's clock
+  engine.RunFrames(3);
+  EXPECT_EQ(uiSystem.cursorLockState(), ui::CursorLockMode::None);
 }
 
 }  // namespace

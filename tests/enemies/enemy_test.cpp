@@ -6,10 +6,12 @@
 #include <limits>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "app/modules.h"
 #include "enemies/enemy_control.h"
+#include "enemies/nav_test.h"
 #include "platform/anim/animator.h"
 #include "platform/content/content_library.h"
 #include "platform/nav/nav_agent.h"
@@ -200,6 +202,39 @@ TEST_F(EnemyLab, AStrikeScheduledBeforeTheContactEndsStillComesAndMisses) {
   EXPECT_FALSE(enemy.IsAnyScheduled());
   EXPECT_FALSE(enemy.OnHit.has_value());
   EXPECT_EQ(data->Health, 1000);
+}
+
+// The chase follower: no health, no strike, and the player it follows is looked up each
+// time it is shown.
+TEST_F(EnemyLab, AFollowerKeepsNearWhoeverIsThePlayerWhenItIsShown) {
+  engine::SceneObject& follower = e.CreateObject("Companion");
+  follower.SetActive(false);
+  follower.transform().SetPosition({8, 0, 8});
+  auto* agent = follower.AddComponent<nav::NavAgent>();
+  agent->speed = 5;
+  agent->radius = 0.3f;
+  agent->stoppingDistance = 1.5f;
+  follower.AddComponent<enemies::NavTest>();
+  follower.SetActive(true);
+  const auto gap = [&](const engine::SceneObject& to) {
+    const Vec3 d = follower.transform().position() - to.transform().position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+
+  e.RunSeconds(4);
+  EXPECT_NEAR(gap(*player), 1.5f, 0.3f);
+  EXPECT_EQ(data->Health, 100);
+
+  // Another object becomes the player while the follower is hidden.
+  follower.SetActive(false);
+  player->SetTag("Untagged");
+  engine::SceneObject& next = e.CreateObject("NextPlayer");
+  next.SetTag("Player");
+  next.transform().SetPosition({-12, 0, -12});
+  follower.SetActive(true);
+  e.RunSeconds(6);
+  EXPECT_NEAR(gap(next), 1.5f, 0.3f);
+  EXPECT_EQ(data->Health, 100);
 }
 
 }  // namespace

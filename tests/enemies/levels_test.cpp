@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -12,7 +14,10 @@
 #include "enemies/auto_destruct_source.h"
 #include "enemies/enemy_control.h"
 #include "enemies/object_pool.h"
+#include "game/game_data.h"
 #include "game/match_manager.h"
+#include "platform/content/content_library.h"
+#include "platform/input/input_system.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/character_capsule.h"
@@ -142,6 +147,125 @@ TEST(LevelMatches, AScriptThatShootsTheSpawnedEnemyWinsTheMaze) {
   // One defeat paid 50 to 149 coins on top of the 100; the later hits met an enemy back
   // in the pool and counted nothing.
   EXPECT_THAT(r.out, ::testing::ContainsRegex(R"("Coin":(1[5-9][0-9]|2[0-4][0-9]),)"));
+}
+
+// A shipped level run in-process as fpsgame runs it, without a host.
+class ShippedMatch : public ::testing::Test {
+ protected:
+  void Open(const char* scene) {
+    app::Options options;
+    options.headless = true;
+    options.host = "none";
+    options.scene = scene;
+    options.contentDir = FPS_SOURCE_CONTENT;
+    options.dataDir = dir.path() / "data";
+    session = std::make_unique<app::Session>(options);
+    e().log().SetCapture(true);
+    data = engine::ContentLibrary::Of(e())->GetAsset<game::FPSGameData>("FPSGameData");
+  }
+  engine::Engine& e() { return session->engine(); }
+  std::vector<engine::SceneObject*> ActiveEnemies() {
+    std::vector<engine::SceneObject*> out;
+    for (engine::SceneObject* o : e().AllObjects())
+      if (o->tag() == "Enemy" && o->activeInHierarchy()) out.push_back(o);
+    return out;
+  }
+  // How far the active enemies walk, together, over `frames` frames.
+  float EnemyTravel(int frames) {
+    std::vector<std::pair<engine::SceneObject*, engine::Vec3>> start;
+    for (engine::SceneObject* o : ActiveEnemies()) start.push_back({o, o->transform().position()});
+    e().RunFrames(frames);
+    float travel = 0;
+    for (const auto& [o, p] : start) travel += glm::distance(o->transform().position(), p);
+    return travel;
+  }
+  void Click(const std::string& path) {
+    session->automation().Run({{"click", path}});
+    e().RunFrames(2);  // the press in one frame, the release and the click in the next
+  }
+  bool Shown(const std::string& path) { return e().FindByPath(path)->activeSelf(); }
+
+  TempDir dir;
+  std::unique_ptr<app::Session> session;
+  game::FPSGameData* data = nullptr;
+};
+
+// Each level with enemies on their way to the player, driven through the match's own
+// buttons. The pause holds everything still until resumed, although the character
+// controller writes its 1 to the time scale every frame. Behind the game-over panel the
+// match goes on: the enemies keep coming and striking, and the loss is not handled again.
+// A revive (button, then the host's reward message) brings the player back to full health.
+class LevelMatch : public ShippedMatch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LevelMatch, ThePauseHoldsTheMatchGoesOnBehindTheLossAndARevivedPlayerPlaysOn) {
+  Open(GetParam());
+  for (int frame = 0; frame < 20 * 60 && ActiveEnemies().empty(); ++frame) e().RunFrames(1);
+  ASSERT_FALSE(ActiveEnemies().empty()) << "no wave in 20 s";
+  ASSERT_GT(EnemyTravel(15), 0.3f) << "the enemies chase";
+
+  Click("MatchCanvas/PauseButton");
+  ASSERT_TRUE(Shown("MatchCanvas/PausePanel"));
+  EXPECT_EQ(EnemyTravel(60), 0);
+  EXPECT_EQ(e().timeScale(), 0);
+  Click("MatchCanvas/PausePanel/Box/ResumeButton");
+  EXPECT_FALSE(Shown("MatchCanvas/PausePanel"));
+  EXPECT_GT(EnemyTravel(15), 0.3f);
+
+  data->Health = 0;
+  e().RunFrames(1);
+  ASSERT_TRUE(Shown("MatchCanvas/GameOverPanel"));
+  const int finishRequests = e().log().CountContaining("接口：ShowADOnFinish");
+  EXPECT_GE(finishRequests, 1);
+  EXPECT_GT(EnemyTravel(15), 0.3f) << "the match goes on behind the panel";
+  EXPECT_EQ(e().timeScale(), 1);
+  for (int frame = 0; frame < 40 * 60 && data->Health >= 0; ++frame) e().RunFrames(1);
+  EXPECT_LT(data->Health, 0) << "the enemies reach the fallen player and strike on";
+  EXPECT_TRUE(Shown("MatchCanvas/GameOverPanel"));
+  EXPECT_EQ(e().log().CountContaining("接口：ShowADOnFinish"), finishRequests)
+      << "the loss is handled once: the strikes behind the panel request nothing more";
+
+  Click("MatchCanvas/GameOverPanel/Box/ReviveButton");
+  EXPECT_TRUE(Shown("MatchCanvas/GameOverPanel")) << "not before the video is watched";
+  e().PostMessage({"QV_RewardManager", "RewardCallBack", ""});
+  e().RunFrames(1);
+  EXPECT_FALSE(Shown("MatchCanvas/GameOverPanel"));
+  EXPECT_EQ(e().timeScale(), 1);
+  EXPECT_GT(data->Health, data->HealthMax / 2) << "refilled (a strike may have come since)";
+  const double before = e().time().time;
+  e().RunFrames(15);
+  EXPECT_NEAR(e().time().time - before, 15.0 / 60, 1e-6) << "the match runs on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelMatch, ::testing::Values("BackHouse", "MiGong", "Game"));
+
+TEST_F(ShippedMatch, TheArenasCompanionFollowsThePlayerAndLeavesItUnharmed) {
+  Open("Game");
+  e().Find("EnemySpawner")->SetActive(false);  // the companion alone with the player
+  engine::SceneObject* companion = e().Find("Companion");
+  ASSERT_NE(companion, nullptr);
+  EXPECT_NE(companion->tag(), "Enemy");
+  engine::SceneObject* player = e().FindWithTag("Player");
+  const auto gap = [&] {
+    const engine::Vec3 d = companion->transform().position() - player->transform().position();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+  e().RunFrames(1);
+  const engine::Vec3 start = companion->transform().position();
+
+  // The player walks right (+x) for three seconds, then stands.
+  auto& input = *input::InputSystem::Of(e());
+  input.SetScriptedAction("Move", input::InputValue::Vector2({1, 0}));
+  e().RunSeconds(3);
+  input.SetScriptedAction("Move", std::nullopt);
+  ASSERT_GT(player->transform().position().x, 9);
+  e().RunSeconds(3);
+  EXPECT_LT(gap(), 2.5f);
+  EXPECT_GT(gap(), 1.2f) << "it keeps out of the player's way";
+  EXPECT_GT(glm::distance(companion->transform().position(), start), 6);
+  EXPECT_NEAR(companion->transform().position().y - player->transform().position().y, 1.3f, 0.1f)
+      << "it hovers";
+  EXPECT_EQ(data->Health, data->HealthMax);
+  EXPECT_FALSE(Shown("MatchCanvas/GameOverPanel"));
 }
 
 }  // namespace

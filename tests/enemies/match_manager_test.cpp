@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
-#include "support/test_scenes.h"
-
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "game/game_module.h"
@@ -17,6 +14,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_module.h"
 #include "publisher/ads/ads_module.h"
+#include "support/test_scenes.h"
 #include "tests/publisher/ads_fixture.h"
 
 namespace {
@@ -233,5 +231,90 @@ TEST_F(MatchTest, TheMenuPaysTheBonusOnlyFromTheWinAndAlwaysReturnsTheMagazine) 
     EXPECT_EQ(Requests("ShowADOnFinish"), finishRequests);
   }
 }
+
+TEST_F(MatchTest, ARevivePaidAfterTheLevelWasLeftStillRefillsTheRecord) {
+  Start();
+  data.Health = 0;
+  e.RunFrames(1);
+  manager->OnADResume();
+  manager->OnMenu();
+  e.RunFrames(1);
+  ASSERT_EQ(e.activeScene()->name(), "Start");
+  data.Health = 0;
+  e.PostMessage({"QV_RewardManager", "RewardCallBack", ""});
+  e.RunFrames(1);
+  EXPECT_EQ(data.Health, 100);
+  EXPECT_EQ(e.timeScale(), 1);
+}
+
+// The same match with the character controller's per-frame 1 (the stand-in) and without
+// it: what this manager writes to the time scale must hold on its own where nothing
+// rewrites it, and must not be undone where the controller does.
+class MatchTimeScale : public MatchTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool controller() const { return GetParam(); }
+  // Scaled seconds that pass over `frames` frames.
+  double ScaledSecondsOver(int frames) {
+    const double before = e.time().time;
+    e.RunFrames(frames);
+    return e.time().time - before;
+  }
+  static constexpr double kFiveFrames = 5.0 / 60;
+};
+
+TEST_P(MatchTimeScale, TheMatchStartsTheClockThatTheSceneBeforeLeftStopped) {
+  e.SetTimeScale(0);  // as a pause or a held loading screen leaves it
+  Start(controller());
+  EXPECT_EQ(e.timeScale(), 1);
+  EXPECT_NEAR(ScaledSecondsOver(5), kFiveFrames, 1e-6);
+}
+
+TEST_P(MatchTimeScale, BehindTheGameOverPanelTheClockIsTheControllersAndARevivesRestartsIt) {
+  Start(controller());
+  data.Health = 0;
+  e.RunFrames(1);
+  ASSERT_TRUE(Shown("GameOverPanel"));
+  // With the controller the match goes on behind the panel after the one frame that the
+  // loss stopped; without it, it stands.
+  EXPECT_NEAR(ScaledSecondsOver(5), controller() ? kFiveFrames - 1.0 / 60 : 0, 1e-6);
+  EXPECT_EQ(e.timeScale(), controller() ? 1 : 0);
+
+  manager->OnADResume();
+  e.RunFrames(3);
+  EXPECT_TRUE(Shown("GameOverPanel")) << "nothing before the video is watched";
+  e.PostMessage({"QV_RewardManager", "RewardCallBack", ""});
+  e.RunFrames(1);
+  EXPECT_FALSE(Shown("GameOverPanel"));
+  EXPECT_EQ(e.timeScale(), 1);
+  EXPECT_NEAR(ScaledSecondsOver(5), kFiveFrames, 1e-6) << "the match runs on";
+  EXPECT_EQ(data.Health, 100);
+}
+
+TEST_P(MatchTimeScale, ThePauseStopsTheClockUntilResumed) {
+  Start(controller());
+  manager->OnPause();
+  EXPECT_NEAR(ScaledSecondsOver(5), 0, 1e-6);
+  EXPECT_EQ(e.timeScale(), 0);
+  manager->OnResume();
+  EXPECT_NEAR(ScaledSecondsOver(5), kFiveFrames, 1e-6);
+  EXPECT_EQ(e.timeScale(), 1);
+}
+
+TEST_P(MatchTimeScale, TheWinStopsTheClockAndTheMenuRestartsIt) {
+  Start(controller());
+  data.LevelEnemyMaxNum = 0;
+  e.RunFrames(1);
+  EXPECT_NEAR(ScaledSecondsOver(5), 0, 1e-6);
+  manager->OnMenu();
+  e.RunFrames(1);
+  ASSERT_EQ(e.activeScene()->name(), "Start");
+  EXPECT_NEAR(ScaledSecondsOver(5), kFiveFrames, 1e-6) << "the menu is not left stopped";
+}
+
+INSTANTIATE_TEST_SUITE_P(Match, MatchTimeScale, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                           return p.param ? std::string("WithController")
+                                          : std::string("WithoutController");
+                         });
 
 }  // namespace

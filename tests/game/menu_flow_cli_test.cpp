@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "support/run_fpsgame.h"
 
@@ -77,6 +79,37 @@ TEST(MenuFlowCli, ClicksLeadFromTheBootScreenThroughTheStoreToTheChosenLevel) {
   EXPECT_TRUE(paths.contains("QV_Canvas"));
   EXPECT_TRUE(paths.contains("QV_BGM Manager"));
   EXPECT_THAT(text, ::testing::HasSubstr("\nDifficulty:4\n"));
+}
+
+// The title counter starts with the run: in a new process the first 25 clicks on the
+// menu's title show "选择难度" and the 26th the credit.
+TEST(MenuFlowCli, TheTitleShowsTheCreditFromTheTwentySixthClickOfANewRun) {
+  TempDir dir;
+  // One script line: {"at": T, COMMAND}.
+  auto line = [](double t, const std::string& command) {
+    return "{\"at\": " + std::to_string(t) + ", " + command + "}\n";
+  };
+  std::string script;
+  for (int click = 1; click <= 26; ++click) {
+    script += line(0.5 + 0.1 * click, R"("click": "MenuCanvas/Title")");
+    if (click >= 25) script += line(0.55 + 0.1 * click, R"("dump": "object:MenuCanvas/Title")");
+  }
+  script += line(4, R"("quit": true)");
+  const auto file = dir.Write("title.jsonl", script);
+  const auto r =
+      RunFpsgame(dir, "--headless --host none --scene Start --script " + Quote(file.string()) +
+                          " --data-dir " + Quote((dir.path() / "data").string()));
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string out = "\n" + r.out;
+  const std::string prefix = "dump object:MenuCanvas/Title ";
+  std::vector<std::string> titles;
+  for (size_t at = out.find("\n" + prefix); at != std::string::npos;
+       at = out.find("\n" + prefix, at + 1)) {
+    const nlohmann::json dump = DumpAfter(out.substr(at), prefix);
+    for (const auto& c : dump["components"])
+      if (c["type"] == "TextLabel") titles.push_back(c["text"]);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"选择难度", "墨鲸工坊出品"}));
 }
 
 }  // namespace

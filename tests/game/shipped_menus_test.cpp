@@ -17,6 +17,7 @@
 #include "platform/ui/toggle.h"
 #include "publisher/ui/qv_bgm_manager.h"
 #include "publisher/ui/qv_canvas_controller.h"
+#include "publisher/ui/service_buttons.h"
 #include "support/flow_fixture.h"
 
 namespace {
@@ -117,7 +118,8 @@ TEST_F(ShippedMenusTest, EveryControlFitsTheScreenAndItsNeighboursAtPhoneAndTabl
     std::map<const engine::SceneObject*, std::vector<std::pair<std::string, ui::Rect>>> byPanel;
     int controls = 0;
     for (engine::SceneObject* o : e().AllObjects()) {
-      if (!o->GetComponent<ui::Selectable>()) continue;
+      // Controls, and the host-served buttons, which take pointers without being one.
+      if (!o->GetComponent<ui::Selectable>() && !o->GetComponent<publisher::HostServedElement>()) continue;
       ++controls;
       const ui::Rect r = o->GetComponent<ui::LayoutRect>()->screenRect();
       EXPECT_GE(r.min.x, 0) << o->Path();

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "game/game_data.h"
+#include "platform/content/content_library.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
@@ -130,13 +131,28 @@ TEST_F(StartMenuTest, OnlyTheNewerOfTwoVideoRequestsIsRewardedAndOnlyOnce) {
 }
 
 TEST_F(StartMenuTest, ARewardAfterTheMenuWasLeftStillChangesTheRecord) {
-  game::FPSGameData* record = &data();
-  menu().BuyCoin(300);
-  e().LoadSceneNow("Game");
-  Frames(1);
-  ASSERT_EQ(e().FindByPath("Menu"), nullptr);
-  Reward();
-  EXPECT_EQ(record->Coin, 1300);
+  const struct {
+    const char* label;
+    void (*request)(game::StartMenu&);
+    int coins, bullets;  // added by the reward
+  } cases[] = {
+      {"coins", [](game::StartMenu& m) { m.BuyCoin(300); }, 300, 0},
+      {"free ammunition", [](game::StartMenu& m) { m.FreeBullet(); }, 0, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    e().LoadSceneNow("Menu");
+    Frames(1);
+    game::FPSGameData* record = &data();
+    const int coins = record->Coin, bullets = record->DefaultBulletTotal;
+    c.request(menu());
+    e().LoadSceneNow("Game");
+    Frames(1);
+    ASSERT_EQ(e().FindByPath("Menu"), nullptr);
+    Reward();
+    EXPECT_EQ(record->Coin, coins + c.coins);
+    EXPECT_EQ(record->DefaultBulletTotal, bullets + c.bullets);
+  }
 }
 
 TEST_F(StartMenuTest, ChoosingALevelRecordsItAndHowManyEnemiesToDefeat) {
@@ -237,6 +253,25 @@ TEST_F(StartMenuTest, TheTwentySixthTitleClickOfTheRunShowsTheCreditAlsoAfterReE
   for (int i = 21; i <= 25; ++i) ASSERT_EQ(click(), "选择难度") << i;
   for (int i = 26; i <= 30; ++i) ASSERT_EQ(click(), "墨鲸工坊出品") << i;
   EXPECT_EQ(LevelInfo::GameInfo::Instance()._LevelNameNum, 0);
+}
+
+// What a newly made record holds: the content gives only its type.
+class NewRecord : public testing_support::FlowFixture {};
+
+TEST_F(NewRecord, HoldsTheCreationValues) {
+  WriteAsset("Fresh", R"({"type": "FPSGameData"})");
+  Start(WriteContent({{"Empty", "[]"}}));
+  const auto* r = engine::ContentLibrary::Of(e())->GetAsset<game::FPSGameData>("Fresh");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Coin, 1000);
+  EXPECT_EQ(r->HealthMax, 100);
+  EXPECT_EQ(r->Health, 100);
+  EXPECT_EQ(r->DefaultBulletTotal, 30);
+  EXPECT_EQ(r->magazineNum, 0);
+  EXPECT_EQ(r->levelName, "");
+  EXPECT_EQ(r->LevelDifficulty, 0);
+  EXPECT_EQ(r->EnemyNum, 0);
+  EXPECT_EQ(r->LevelEnemyMaxNum, 100);
 }
 
 TEST(GameInfo, LevelNameQueryCountsDownThenGivesTheCredit) {

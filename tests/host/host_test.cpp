@@ -57,6 +57,46 @@ TEST(DesktopHost, SettingRequestsAndUnconfiguredVideosGetNoAnswer) {
   EXPECT_TRUE(e.log().Contains("host: ShowOPPO()"));
 }
 
+TEST(DesktopHost, SettingRequestsAreAnsweredAtOnceFromItsAnswersFile) {
+  Engine e;
+  Recorder& r = MakeRecorder(e);
+  auto bridge = std::make_unique<DesktopHost>(e.log(), Host::PostTo(e), std::nullopt);
+  const auto dir = std::filesystem::temp_directory_path() / ("fpsgame-answers-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "answers.json") << R"({"SetZhuxiao": "-1", "SetEmail": "kefu"})";
+  bridge->SetSettingAnswers(DesktopHost::LoadSettingAnswers(dir / "answers.json"));
+  Host& host = Host::Install(e, std::move(bridge));
+  // Each request names the object and method to answer; one without an answer waits for ever.
+  EXPECT_TRUE(host.Call("SetPolicy", {"Recorder", "Got", "1"}).ok);
+  EXPECT_TRUE(host.Call("SetZhuxiao", {"Recorder", "Got", "1"}).ok);
+  EXPECT_TRUE(host.Call("SetEmail", {"Recorder", "Got", "1234567890"}).ok);
+  EXPECT_NEAR(SecondsUntilAnswer(e, r, 5), 2 * e.options().fixedFrameDt, 1e-5);
+  e.RunSeconds(1);
+  EXPECT_EQ(r.values, (std::vector<std::string>{"-1", "kefu"}));
+  EXPECT_TRUE(e.log().Contains("host: answers Recorder.Got(\"kefu\")"));
+  // No file: no answers.
+  EXPECT_TRUE(DesktopHost::LoadSettingAnswers(dir / "absent.json").empty());
+
+  const struct {
+    const char* text;
+    const char* reason;
+  } bad[] = {{"{", "parse error"},
+             {R"(["SetEmail"])", "expected an object"},
+             {R"({"SetEmail": 5})", "the answer to \"SetEmail\" must be a string"},
+             {R"({"ShowVideo": "x"})", "\"ShowVideo\" is not a setting request"}};
+  for (const auto& b : bad) {
+    std::ofstream(dir / "bad.json") << b.text;
+    try {
+      DesktopHost::LoadSettingAnswers(dir / "bad.json");
+      ADD_FAILURE() << b.text;
+    } catch (const std::runtime_error& ex) {
+      EXPECT_NE(std::string(ex.what()).find(b.reason), std::string::npos) << ex.what();
+      EXPECT_NE(std::string(ex.what()).find("bad.json"), std::string::npos) << ex.what();
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Host, FailuresAreReportedToTheCallerAndLoggedWithTheirReason) {
   {
     Engine e;

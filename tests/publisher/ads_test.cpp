@@ -244,6 +244,28 @@ TEST_F(AdsTest, RegisteredInstancesEndWithTheirEngine) {
   EXPECT_NE(QVADManager::Instance(), nullptr);
 }
 
+TEST_F(AdsTest, ASecondRewardReceiverDestroysItselfAndTheFirstOutlivesSceneLoads) {
+  Start();
+  e().LoadSceneNow("AdsFirst");
+  // Both made in the level, as content would bring them; neither is kept alive by hand.
+  auto* first = e().CreateObject("QV_RewardManager").AddComponent<QVRewardManager>();
+  ASSERT_EQ(QVRewardManager::Instance(), first);
+  bool rewarded = false;
+  QVADManager::ShowVideo = [&rewarded] { rewarded = true; };
+  e().CreateObject("QV_RewardManager").AddComponent<QVRewardManager>();
+  Frame();
+  EXPECT_EQ(ObjectsNamed("QV_RewardManager"), 1);
+  EXPECT_EQ(QVRewardManager::Instance(), first);
+
+  e().LoadSceneNow("AdsSecond");
+  Frame();
+  EXPECT_EQ(QVRewardManager::Instance(), first);
+  EXPECT_EQ(ObjectsNamed("QV_RewardManager"), 1);
+  e().PostMessage({"QV_RewardManager", "RewardCallBack", ""});
+  Frame();
+  EXPECT_TRUE(rewarded) << "the pending reward reached the first receiver";
+}
+
 // Stands in for the registry component that the ad manager's set-up step attaches.
 class FakeRegistry final : public engine::Component {};
 

@@ -43,6 +43,9 @@ TEST(FpsgameAdMap, TourOfTheMenusRequestsWhatTheMapSaysInOrder) {
   std::istringstream in(ReadFile(hostLog));
   for (std::string line; std::getline(in, line);) {
     const nlohmann::json call = nlohmann::json::parse(line);
+    // The service elements' setting requests (SetEmail and the like) are not
+    // advertisements; their own tests pin them.
+    if (call.at("method").get<std::string>().rfind("Set", 0) == 0) continue;
     std::string text = call.at("method").get<std::string>() + "(";
     for (size_t i = 0; i < call.at("args").size(); ++i)
       text += (i ? ", " : "") + call.at("args")[i].get<std::string>();

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/store/key_value_store.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_system.h"
 #include "publisher/ui/qv_bgm_manager.h"
 #include "publisher/ui/qv_canvas_controller.h"
 #include "support/flow_fixture.h"
@@ -48,13 +51,13 @@ constexpr const char* kWidget = R"(
      {"name": "Label", "components": [{"type": "LayoutRect"}, {"type": "TextLabel", "text": "none"}]},
      {"name": "Slider", "components": [{"type": "LayoutRect"}, {"type": "Slider", "value": 0.5}]}]})";
 
-// A tenth of a second of silence: 16-bit mono PCM at 8 kHz.
-std::string SilentWav() {
+// Silence, a tenth of a second unless told otherwise: 16-bit mono PCM at 8 kHz.
+std::string SilentWav(uint32_t samples = 800) {
   auto u32 = [](uint32_t v) {
     return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
   };
   auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
-  const uint32_t bytes = 800 * 2;
+  const uint32_t bytes = samples * 2;
   return "RIFF" + u32(36 + bytes) + "WAVEfmt " + u32(16) + u16(1) + u16(1) + u32(8000) +
          u32(16000) + u16(2) + u16(16) + "data" + u32(bytes) + std::string(bytes, '\0');
 }
@@ -280,6 +283,61 @@ TEST_F(BootCanvasTest, AWidgetWithoutAMusicManagerDoesNothing) {
   EXPECT_EQ(Get<ui::TextLabel>("Settings/Label")->text, "none");
   EXPECT_FALSE(store().HasKey("BGM_VOLUME_TYPE"));
   EXPECT_THAT(LogLines("BGM"), IsEmpty());
+}
+
+// The set-up steps that the editor runs when the components are first added: the boot
+// canvas draws and catches pointers above the game's canvases, and the music manager's
+// own audio source loops and plays on under the listener pause.
+class SetUpSteps : public testing_support::FlowFixture {};
+
+TEST_F(SetUpSteps, TheCanvasGoesOnTopAndTheMusicPlaysOnUnderTheListenerPause) {
+  dir.Write("content/sounds/tune.wav", SilentWav(8000));  // one second
+  WriteAsset("Tune", R"({"type": "AudioClip", "file": "sounds/tune.wav"})");
+  constexpr const char* kFullScreen =
+      R"({"type": "LayoutRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]})";
+  Start(WriteContent({{"Fresh", std::string(R"([
+    {"name": "Canvas", "components": [{"type": "Canvas"}, )") +
+                                    kFullScreen +
+                                    R"(, {"type": "Image"}, {"type": "QV_CanvasController"}]},
+    {"name": "GameCanvas", "components": [{"type": "Canvas", "sortingOrder": 100}, )" +
+                                    kFullScreen + R"(, {"type": "Image"}]},
+    {"name": "Music", "position": [1, 2, 3], "rotation": [0, 30, 0], "scale": [2, 2, 2],
+     "components": [{"type": "QV_BgmManager", "_backGroundMusic": "Tune"}]}])"}}));
+  audio::InstallAudio(e());
+  e().LoadSceneNow("Fresh");
+
+  auto* canvas = e().Find("Canvas")->GetComponent<QV_CanvasController>();
+  ASSERT_TRUE(e().Invoke(*canvas, "SetUp"));
+  EXPECT_EQ(canvas->object().name(), "QV_Canvas");
+  EXPECT_EQ(canvas->object().GetComponent<ui::Canvas>()->sortingOrder, 32767);
+  const ui::Graphic* hit = ui::UiSystem::Of(e())->Raycast({10, 10});
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->object().name(), "QV_Canvas") << "a press lands on the boot canvas";
+
+  engine::SceneObject& music = *e().Find("Music");
+  auto* manager = music.GetComponent<QV_BgmManager>();
+  ASSERT_TRUE(e().Invoke(*manager, "SetUp"));
+  ASSERT_TRUE(e().Invoke(*manager, "SetUp"));  // a second run adds nothing
+  EXPECT_EQ(music.name(), "QV_BGM Manager");
+  EXPECT_EQ(music.transform().localPosition(), engine::Vec3(0));
+  EXPECT_EQ(music.transform().localScale(), engine::Vec3(1));
+  EXPECT_NEAR(glm::angle(music.transform().localRotation()), 0, 1e-6);
+  int sources = 0;
+  for (const auto& c : music.components())
+    sources += c->type() && c->type()->name() == "AudioSource";
+  EXPECT_EQ(sources, 1);
+  audio::AudioSource* source = music.GetComponent<audio::AudioSource>();
+  ASSERT_EQ(manager->_aud.Get(), source);
+
+  Frames(1);  // the manager's first frame starts the stored choice: on
+  ASSERT_TRUE(source->isPlaying());
+  Frames(12);
+  audio::AudioSystem::Of(e())->SetListenerPaused(true);  // as a pause screen does
+  const float pausedAt = source->playbackTime();
+  Frames(30);
+  EXPECT_NEAR(source->playbackTime() - pausedAt, 0.5f, 0.05f) << "plays on under the pause";
+  Frames(60);  // past the end of the one-second clip
+  EXPECT_TRUE(source->isPlaying()) << "loops";
 }
 
 }  // namespace

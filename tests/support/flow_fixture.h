@@ -66,7 +66,7 @@ class FlowFixture : public ::testing::Test {
     game::RegisterGameTypes(e.types());
     engine::ContentLibrary::Install(e, contentRoot);
     engine::KeyValueStore::Install(e, dir.path() / "data");
-    engine::Host::Install(e, std::make_unique<RecordingHost>(calls));
+    engine::Host::Install(e, std::make_unique<RecordingHost>(calls, &hostFails));
     script_ = &engine::Automation::Install(e);
     input::InstallInput(e);
     ui::InstallUi(e);
@@ -109,6 +109,7 @@ class FlowFixture : public ::testing::Test {
 
   TempDir dir;
   std::vector<HostCall> calls;
+  bool hostFails = false;  // the recorder reports every call failed
 
  private:
   std::unique_ptr<engine::Engine> engine_;

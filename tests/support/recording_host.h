@@ -32,15 +32,20 @@ inline void PrintTo(const HostCall& c, std::ostream* os) {
 
 class RecordingHost final : public engine::HostBridge {
  public:
-  explicit RecordingHost(std::vector<HostCall>& calls) : calls_(calls) {}
+  // `fail`, when given: while it is true every call is recorded and then reported failed,
+  // as with no host activity.
+  explicit RecordingHost(std::vector<HostCall>& calls, const bool* fail = nullptr)
+      : calls_(calls), fail_(fail) {}
   engine::HostCallResult Call(std::string_view method,
                               const std::vector<std::string>& args) override {
     calls_.push_back({std::string(method), args});
-    return engine::HostCallResult::Done();
+    return fail_ && *fail_ ? engine::HostCallResult::Failed("no host activity")
+                           : engine::HostCallResult::Done();
   }
 
  private:
   std::vector<HostCall>& calls_;
+  const bool* fail_;
 };
 
 }  // namespace testing_support

@@ -69,7 +69,7 @@ TEST(PlayScripts, TheMazeIsWonWithTheSmgBeforeTheRunnersWinTheFight) {
                  {"DefaultBulletTotal", 1090}});
   std::ofstream(content / "assets/FPSGameData.json") << record.dump();
 
-  const Outcome end = Play(dir, content.string(), "MiGong", script, 5);
+  const Outcome end = Play(dir, content.string(), "MiGong", script, 3);
   ASSERT_TRUE(end.record.is_object());
   EXPECT_LE(end.record["LevelEnemyMaxNum"].get<int>(), 0);
   EXPECT_GT(end.record["Health"].get<int>(), 0);
@@ -90,6 +90,32 @@ TEST(PlayScripts, TheArenaIsLostByStandingStill) {
   EXPECT_GT(end.record["LevelEnemyMaxNum"].get<int>(), 0);
   EXPECT_EQ(end.over["active"], true);
   EXPECT_EQ(end.win["active"], false);
+}
+
+}  // namespace
+
+namespace {
+
+// The rifle's recoil pattern reaches the look through the controller: a second of held fire
+// in the arena leaves the view pitched up.
+TEST(PlayScripts, HeldFireClimbsTheView) {
+  testing_support::TempDir dir;
+  const auto script = dir.path() / "climb.jsonl";
+  std::ofstream(script) << R"({"at": 1.0, "action": "Fire", "pressed": true}
+{"at": 2.0, "action": "Fire", "pressed": false}
+{"at": 2.0, "dump": "object:Player/Rig/Root/Spine/Head"}
+{"at": 2.0, "quit": true}
+)";
+  const auto log = dir.path() / "climb.log";
+  const auto run = testing_support::RunFpsgame(dir, "--headless --scene Game --script " +
+                                                        Quote(script.string()) + " --log " +
+                                                        Quote(log.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json head = LastDump(ReadFile(log), "dump object:Player/Rig/Root/Spine/Head ");
+  ASSERT_TRUE(head.is_object());
+  const float pitch = head["rotation"][0].get<float>();  // degrees in [0, 360): up is below 360
+  EXPECT_GT(pitch, 180);
+  EXPECT_LT(pitch, 358);
 }
 
 }  // namespace

@@ -97,16 +97,15 @@ def items():
         part("Grip", "Box", (0, -0.045, -0.005), (0.03, 0.09, 0.045), BLACK, rotation=(-15, 0, 0)),
         part("Sight", "Box", (0, 0.058, 0.13), (0.006, 0.01, 0.008), RED),
     ], aim_point=(0, 0.06, 0))
-    # 1: a rifle with a wooden stock and a scope.
+    # 1: a rifle with a wooden stock and iron sights.
     item("HeldRifle", "PoseRifle", [
-        part("Receiver", "Box", (0, 0, 0.08), (0.05, 0.07, 0.3), OLIVE),
-        part("Barrel", "Cylinder", (0, 0.012, 0.38), (0.022, 0.32, 0.022), BLACK, rotation=(90, 0, 0)),
-        part("Stock", "Box", (0, -0.02, -0.15), (0.045, 0.08, 0.18), WOOD),
-        part("Magazine", "Box", (0, -0.08, 0.12), (0.035, 0.1, 0.05), BLACK, rotation=(12, 0, 0)),
-        part("Scope", "Cylinder", (0, 0.065, 0.07), (0.035, 0.16, 0.035), BLACK, rotation=(90, 0, 0)),
-        part("ScopeLens", "Cylinder", (0, 0.065, 0.151), (0.03, 0.004, 0.03), (0.3, 0.6, 0.9, 1),
-             rotation=(90, 0, 0)),
-    ], aim_point=(0, 0.065, 0))
+        part("Receiver", "Box", (0, 0, 0.1), (0.045, 0.065, 0.28), OLIVE),
+        part("Barrel", "Cylinder", (0, 0.012, 0.4), (0.02, 0.32, 0.02), BLACK, rotation=(90, 0, 0)),
+        part("Stock", "Box", (0, -0.05, -0.07), (0.035, 0.05, 0.1), WOOD),
+        part("Magazine", "Box", (0, -0.075, 0.14), (0.032, 0.09, 0.05), BLACK, rotation=(12, 0, 0)),
+        part("RearSight", "Box", (0, 0.042, -0.01), (0.03, 0.02, 0.01), BLACK),
+        part("FrontSight", "Box", (0, 0.045, 0.5), (0.005, 0.03, 0.005), RED),
+    ], aim_point=(0, 0.055, 0))
     # 2: a compact, sand-coloured gun with a drum.
     item("HeldCompact", "PoseCompact", [
         part("Body", "Box", (0, 0, 0.06), (0.05, 0.06, 0.22), TAN),
@@ -152,9 +151,9 @@ def main():
          rotation={"y": [(0, 0), (0.15, -55), (0.35, 0)], "z": [(0, 0), (0.15, -25), (0.35, 0)]},
          blend_in=0.02, blend_out=0.08)
 
-    pose("PosePistol", (0.16, -0.16, 0.36), aim_distance=0.3)
-    pose("PoseRifle", (0.17, -0.19, 0.3), aim_distance=0.2)
-    pose("PoseCompact", (0.17, -0.18, 0.33), aim_distance=0.25)
+    pose("PosePistol", (0.14, -0.15, 0.42), aim_distance=0.32)
+    pose("PoseRifle", (0.15, -0.17, 0.34), aim_distance=0.28)
+    pose("PoseCompact", (0.15, -0.17, 0.36), aim_distance=0.3)
     pose("PoseKnife", (0.2, -0.2, 0.36), hip_rotation=(-15, -20, 15), swayAmount=0.7)
 
     items()
@@ -163,7 +162,7 @@ def main():
         "type": "FPSControllerSettings", "rigAsset": "CharacterRig",
         "aimingMotion": "MotionAim", "crouchingMotion": "MotionCrouch", "jumpingMotion": "MotionJump",
         "stopMotion": "MotionStop", "leanMotion": "MotionLean",
-        "timeScale": 1, "equipDelay": 0.25, "leanAngle": 25, "sensitivity": 1,
+        "timeScale": 1, "equipDelay": 0.25, "leanAngle": 12, "sensitivity": 1,
         "weaponBone": {"name": "IK WeaponBone", "index": 3, "isVirtual": False},
         # The firearms and the knife of tools/weapons/make_weapons.py; the pick-ups Weapon1 to
         # Weapon3 give items 1 to 3.

@@ -30,6 +30,8 @@ ROOF_LAYER = 12
 # Enemies are on 8, and enemies on 8 report no contacts to each other: a crowd of them
 # touching one another is nobody's business, and would cost a test per touching pair.
 ENEMY_LAYER = 8
+# Weapon pick-ups are trigger volumes on 13, which reports nothing to enemies.
+PICKUP_LAYER = 13
 NAV_LAYERS = -1 & ~(1 << ROOF_LAYER)
 
 # Player capsule: feet at the object's origin, so the chase target lies on the mesh.
@@ -161,6 +163,19 @@ def player(position, yaw):
         tag="Player", layer=PLAYER_LAYER)
 
 
+def companion(position):
+    """A hovering drone that keeps near the player (NavTest). It has no collider, health or
+    attack and no "Enemy" tag: shots pass through it and the match does not count it."""
+    shell = [0.35, 0.85, 0.95, 1]
+    return obj("Companion", position, None, [
+        {"type": "NavAgent", "speed": 5, "acceleration": 16, "angularSpeed": 540, "radius": 0.3,
+         "height": 0.9, "baseOffset": 1.3, "stoppingDistance": 1.8},
+        {"type": "NavTest"}], [
+        deco("Shell", [0, 0, 0], "Sphere", [0.45, 0.45, 0.45], shell),
+        deco("Eye", [0, 0.04, 0.2], "Sphere", [0.16, 0.16, 0.16], [1, 1, 1, 1]),
+        deco("Rotor", [0, 0.27, 0], "Cylinder", [0.7, 0.04, 0.7], [0.2, 0.25, 0.3, 1])])
+
+
 def weapon_pickups(spots):
     """Weapon1..Weapon3: trigger volumes tagged "Weapon", drawn as a pad with corner posts
     and a floating block in the colour of the item they give."""
@@ -174,7 +189,7 @@ def weapon_pickups(spots):
             parts.append(obj(f"Post{j + 1}", [px, 0.9, pz], None, [mesh("Box", [0.06, 1.8, 0.06], (0.95, 0.8, 0.2, 1))]))
         out.append(obj(f"Weapon{i + 1}", [x, 0, z], None,
                        [{"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4], "center": [0, 1, 0]}],
-                       parts, tag="Weapon"))
+                       parts, tag="Weapon", layer=PICKUP_LAYER))
     return obj("WeaponPickups", None, None, None, out)
 
 
@@ -314,14 +329,59 @@ def game_manager():
         "GameWinPanel": "MatchCanvas/GameWinPanel"}])
 
 
+MENU = "SlideMenu:MainMenu"
+MENU_WIDTH = 280
+
+
+def slide_menu():
+    """The slide-out menu: Escape (its own input, so it still works while the player's
+    is off) or the "菜单" button for phones; two links and quit."""
+    def menu_button(name, y, text, method, color=(0.97, 0.6, 0.18, 1)):
+        return obj(name, None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [MENU_WIDTH - 48, 64]),
+                                      {"type": "Image", "color": list(color)},
+                                      {"type": "Button", "onClick": [{"call": MENU, "method": method}]}],
+                   [obj("Text", None, None, [fill(), label(text, 28, (0.1, 0.08, 0.05, 1), bold=True)])])
+    return obj("SlideMenu", None, None, [
+        {"type": "Canvas", "sortingOrder": 10},
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 1},
+        {"type": "PlayerInput", "actions": "MenuControls"},
+        {"type": "MainMenu", "playerInput": "Player", "panelWidth": MENU_WIDTH, "drawSpeed": 4,
+         "easing": {"kind": "Cubic"}, "panel": "SlideMenu/Panel",
+         "productPageUrl": "https://fpsgame.example.com/",
+         "communityChatUrl": "https://fpsgame.example.com/community"}], [
+        obj("MenuButton", None, None, [rect([0, 1], [0, 1], [0, 1], [152, -16], [120, 56]),
+                                       {"type": "Image", "color": [0.1, 0.1, 0.12, 0.75]},
+                                       {"type": "Button", "onClick": [{"call": MENU, "method": "OnToggleMenu"}]}],
+            [obj("Text", None, None, [fill(), label("菜单", 28, (1, 1, 1, 1), bold=True)])]),
+        obj("Panel", None, None, [rect([0, 0], [0, 1], [0, 0.5], [-MENU_WIDTH, 0], [MENU_WIDTH, 0]),
+                                  {"type": "Image", "color": [0.08, 0.1, 0.16, 1]}], [
+            obj("Edge", None, None, [rect([1, 0], [1, 1], [1, 0.5], [0, 0], [3, 0]),
+                                     {"type": "Image", "color": [0.97, 0.6, 0.18, 1], "raycastTarget": False}]),
+            obj("Title", None, None, [rect([0, 1], [1, 1], [0.5, 1], [0, -28], [0, 56]),
+                                      label("菜单", 40, (1, 1, 1, 1), bold=True)]),
+            menu_button("Resume", -120, "继续游戏", "OnToggleMenu", (0.45, 0.85, 0.4, 1)),
+            menu_button("ProductPage", -204, "产品主页", "OpenProductPage"),
+            menu_button("Community", -288, "玩家社群", "OpenDiscord"),
+            menu_button("Quit", -372, "退出游戏", "Quit", (0.9, 0.9, 0.9, 1)),
+            obj("Hint", None, None, [rect([0, 0], [1, 0], [0.5, 0], [0, 20], [-24, 30]),
+                                     label("Esc 打开 / 关闭菜单 · 0 键截图", 18, (0.75, 0.8, 0.9, 1))])])])
+
+
+def screenshot_key():
+    return obj("ScreenshotKey", None, None, [{"type": "ScreenshotMaker"}])
+
+
 def level(geometry_root, player_obj, spawns, pickups, light=None):
     objs = [light or sun(), geometry_root, player_obj, weapon_pickups(pickups), spawn_points(spawns)]
     objs += spawner(len(spawns)) + effect_pools() + [game_manager(), match_canvas()]
+    objs += [slide_menu(), screenshot_key()]
     return {"objects": objs}
 
 
 def physics_settings():
-    return {"type": "PhysicsSettings", "ignoredLayerPairs": [[ENEMY_LAYER, ENEMY_LAYER]]}
+    # Pick-ups are for the player alone: enemies walking through them report nothing.
+    return {"type": "PhysicsSettings", "ignoredLayerPairs": [[ENEMY_LAYER, ENEMY_LAYER], [ENEMY_LAYER, PICKUP_LAYER]]}
 
 
 def nav_settings():
@@ -548,7 +608,9 @@ def game_arena():
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    return level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
+    arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
+    arena["objects"].append(companion([2.5, 0, -13]))
+    return arena
 
 
 # ------------------------------------------------------------------ enemies and effects

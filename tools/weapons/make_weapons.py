@@ -203,7 +203,7 @@ def smg():
         "type": "Weapon", "fieldOfView": 65, "fireRate": 900, "supportsAuto": True, "magazine": 25,
         "_fireMode": "Auto", "reloadClip": "PistolReload", "cameraReloadAnimation": "CameraReload",
         "grenadeClip": "GrenadeThrow", "cameraGrenadeAnimation": "CameraGrenade",
-        "fireClip": "RifleKick", "recoilData": "RifleRecoil", "recoilPatternSettings": "RiflePattern",
+        "fireClip": "RifleKick", "recoilData": "RifleRecoil", "recoilPatternSettings": "SMGPattern",
         "cameraShake": "RifleShake", "bulletSettings": "FPSGameData",
         "FireParticle": "Muzzle/Flash", "FireSource": ".", "FireAuClip": "ShotSound",
         "ReloadAuClip": "ReloadSound", "EmptyAuClip": "EmptySound",
@@ -299,6 +299,9 @@ def assets():
         "RiflePattern": {"type": "RecoilPatternAsset", "smoothness": 25,
                          "vertical": curve((0, 0.35), (5, 0.45), (12, 0.3), (30, 0.25)),
                          "horizontal": curve((0, 0.0), (6, 0.12), (14, -0.15), (30, 0.1))},
+        # A light gun's quick string: a small, steady climb.
+        "SMGPattern": {"type": "RecoilPatternAsset", "smoothness": 30,
+                       "vertical": curve((0, 0.12), (25, 0.12)), "horizontal": curve((0, 0.03), (12, -0.03), (25, 0.03))},
         "PistolPattern": {"type": "RecoilPatternAsset", "smoothness": 18,
                           "vertical": curve((0, 0.9), (12, 0.9)), "horizontal": curve((0, 0.05), (12, -0.05))},
         "RiflePose": {"type": "ItemPoseProfile", "hipOffset": [0.2, -0.2, 0.38], "aimDistance": 0.26},
