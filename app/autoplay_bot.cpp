@@ -270,7 +270,9 @@ void AutoplayBot::State::Play(engine::SceneObject& player) {
     Look(yawError, pitchError);
     // Back away from an enemy that closes in, else hold still and shoot.
     Vector("Move", move, targetDistance < kKeepAway ? Vec2(0, -1) : Vec2(0, 0));
-    const bool onTarget = std::abs(yawError) < kFireCone && std::abs(pitchError) < kFireCone * 1.5f;
+    // The cone is the enemy's own width seen from here, and never narrower than kFireCone.
+    const float cone = std::max(kFireCone, Degrees(std::atan2(0.3f, targetDistance)));
+    const bool onTarget = std::abs(yawError) < cone && std::abs(pitchError) < cone * 1.5f;
     const bool reloading = now() - reloadAt < 2.0;
     if (fire && (now() >= burstUntil || reloading || magazine == 0)) {
       Button("Fire", fire, false);
