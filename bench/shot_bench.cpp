@@ -21,8 +21,8 @@
 #include "platform/content/content_library.h"
 #include "platform/core/camera.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/static_geometry.h"
 #include "weapons/fps_camera_controller.h"
 
@@ -53,7 +53,8 @@ struct Arena {
   }
   void FreeEffects() const {
     for (const char* pool : {"ImpactMarkPool", "ShotSoundPool", "HitEffectPool"})
-      enemies::ResetPool(e.FindByPath(pool)->GetComponent<enemies::InintManager>()->ExampleObjs, false);
+      enemies::ResetPool(e.FindByPath(pool)->GetComponent<enemies::InintManager>()->ExampleObjs,
+                         false);
   }
   engine::Engine e;
   engine::SceneObject* camera = nullptr;
@@ -115,7 +116,8 @@ struct RawWorld {
         object->setCollisionShape(shapes.back().get());
         btTransform t;
         t.setOrigin(btVector3(pose.position.x, pose.position.y, pose.position.z));
-        t.setRotation(btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w));
+        t.setRotation(
+            btQuaternion(pose.rotation.x, pose.rotation.y, pose.rotation.z, pose.rotation.w));
         object->setWorldTransform(t);
         world->addCollisionObject(object.get());
         objects.push_back(std::move(object));

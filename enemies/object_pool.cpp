@@ -28,7 +28,8 @@ void InintManager::Register(engine::TypeRegistry& registry) {
   registry.Component<InintManager>("InintManager")
       .Field("ExampleObj", &InintManager::ExampleObj)
       .Field("ExampleObjs", &InintManager::ExampleObjs)
-      .Field("initExampleObjPoolsize", &InintManager::initExampleObjPoolsize, {0, engine::limits::kMaxPoolSize})
+      .Field("initExampleObjPoolsize", &InintManager::initExampleObjPoolsize,
+             {0, engine::limits::kMaxPoolSize})
       .Field("isAuto", &InintManager::isAuto)
       .Method("ResetZombies", &InintManager::ResetZombies);
 }
@@ -91,7 +92,8 @@ void InintEmenyManager::Register(engine::TypeRegistry& registry) {
       .Field("CreateEmenyPostion", &InintEmenyManager::CreateEmenyPostion)
       .Field("EmenyPostion", &InintEmenyManager::EmenyPostion)
       .Field("ExampleObjs", &InintEmenyManager::ExampleObjs)
-      .Field("initExampleObjPoolsize", &InintEmenyManager::initExampleObjPoolsize, {0, engine::limits::kMaxPoolSize})
+      .Field("initExampleObjPoolsize", &InintEmenyManager::initExampleObjPoolsize,
+             {0, engine::limits::kMaxPoolSize})
       .Field("isAuto", &InintEmenyManager::isAuto)
       .Field("CreateCarTimer", &InintEmenyManager::CreateCarTimer, engine::limits::kDuration)
       .Field("RandomNum", &InintEmenyManager::RandomNum)

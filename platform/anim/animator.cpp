@@ -19,7 +19,9 @@ void AnimatorSystem::Remove(Animator& animator) {
   animators_.erase(std::remove(animators_.begin(), animators_.end(), &animator), animators_.end());
 }
 
-void AnimatorSystem::AddGraph(PlayableGraph& graph) { graphs_.push_back(&graph); }
+void AnimatorSystem::AddGraph(PlayableGraph& graph) {
+  graphs_.push_back(&graph);
+}
 
 void AnimatorSystem::RemoveGraph(PlayableGraph& graph) {
   graphs_.erase(std::remove(graphs_.begin(), graphs_.end(), &graph), graphs_.end());

@@ -26,7 +26,7 @@ class AnimatorSystem final : public EngineSystem {
 
  private:
   Engine& engine_;
-  std::vector<Animator*> animators_;  // in the order they were enabled
+  std::vector<Animator*> animators_;    // in the order they were enabled
   std::vector<PlayableGraph*> graphs_;  // in the order they were made
 };
 
