@@ -48,13 +48,10 @@ std::pair<int, int> ParseScreen(const std::string& flag, const std::string& text
 
 const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
-         "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log "
-         "FILE]\n"
-         "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content "
-         "DIR]\n"
-         "               [--autoplay] [--touch-ui] [--screen WxH] [--screenshot T:FILE]\n"
-         "               [--fps-cap N] [--gles]\n"
-         "               [--audio-capture FILE] [--help]\n";
+         "         [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
+         "         [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
+         "         [--autoplay] [--report FILE] [--record FILE] [--touch-ui] [--screen WxH]\n"
+         "         [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture FILE] [--help]\n";
 }
 
 Options ParseOptions(int argc, const char* const* argv, std::filesystem::path defaultContentDir) {
@@ -84,6 +81,10 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       o.touchUi = true;
     else if (flag == "--screen")
       o.screen = ParseScreen(flag, value());
+    else if (flag == "--report")
+      o.report = value();
+    else if (flag == "--record")
+      o.record = value();
     else if (flag == "--scene")
       o.scene = value();
     else if (flag == "--seed")
@@ -126,6 +127,10 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       throw UsageError("unknown option '" + flag + "' (see --help)");
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
+  if (o.record && !o.autoplay)
+    throw UsageError(
+        "--record writes the bot's input (add --autoplay); keys, mouse and touches are not "
+        "recorded yet");
   if (o.audioCapture && !o.headless)
     throw UsageError("--audio-capture records headless runs (add --headless)");
   if (o.headless && o.fpsCap)

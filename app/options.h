@@ -35,6 +35,10 @@ struct Options {
   bool touchUi = false;
   // The window's size, or the simulated screen of a headless run; none: 1280 x 720.
   std::optional<std::pair<int, int>> screen;
+  // --report FILE: one JSON line of results per match.
+  std::optional<std::filesystem::path> report;
+  // --record FILE: the bot's input actions as an automation script that replays the run.
+  std::optional<std::filesystem::path> record;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
   // --audio-capture FILE: a headless run's mixed sound as a WAV file.
   std::optional<std::filesystem::path> audioCapture;

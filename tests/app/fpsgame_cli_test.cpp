@@ -44,6 +44,8 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
        "--audio-capture: cannot write"},
       {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
       {"--fps-cap 5000", "--fps-cap is at most 1000"},
+      {"--headless --record moves.jsonl", "--record writes the bot's input (add --autoplay)"},
+      {"--headless --frames 1 --report /nonexistent-folder/r.json", "cannot write the report file"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(args);
