@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/maze_content.h"
 #include "support/run_fpsgame.h"
 #include "support/temp_dir.h"
 
@@ -22,16 +23,7 @@ using testing_support::TempDir;
 // The content with the record as the start menu leaves it after free ammunition, the
 // maze, runners and the easiest difficulty.
 std::filesystem::path MazeContent(const TempDir& dir) {
-  const auto content = dir.path() / "content";
-  std::filesystem::copy(FPS_SOURCE_CONTENT, content, std::filesystem::copy_options::recursive);
-  nlohmann::json record = nlohmann::json::parse(ReadFile(content / "assets/FPSGameData.json"));
-  record.update({{"levelName", "MiGong"},
-                 {"LevelEnemyMaxNum", 1},
-                 {"EnemyNum", 1},
-                 {"LevelDifficulty", 1},
-                 {"DefaultBulletTotal", 1090}});
-  std::ofstream(content / "assets/FPSGameData.json") << record.dump();
-  return content;
+  return testing_support::MazeContent(dir, FPS_SOURCE_CONTENT);
 }
 
 // The report's text without its wall-clock figures, which differ from run to run.

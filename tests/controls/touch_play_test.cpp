@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/maze_content.h"
 #include "support/run_fpsgame.h"
 #include "support/temp_dir.h"
 
@@ -39,15 +40,7 @@ TEST(TouchPlayScript, TheMazeIsWonWithFingersOnly) {
   }
   // The record as the start menu leaves it after free ammunition, 迷宫, 疾跑者, 简单.
   testing_support::TempDir dir;
-  const auto content = dir.path() / "content";
-  std::filesystem::copy(FPS_SOURCE_CONTENT, content, std::filesystem::copy_options::recursive);
-  nlohmann::json record = nlohmann::json::parse(ReadFile(content / "assets/FPSGameData.json"));
-  record.update({{"levelName", "MiGong"},
-                 {"LevelEnemyMaxNum", 1},
-                 {"EnemyNum", 1},
-                 {"LevelDifficulty", 1},
-                 {"DefaultBulletTotal", 1090}});
-  std::ofstream(content / "assets/FPSGameData.json") << record.dump();
+  const auto content = testing_support::MazeContent(dir, FPS_SOURCE_CONTENT);
 
   // No --touch-ui: the layout appears with the first touch, as on a desktop.
   const auto log = dir.path() / "play.log";
