@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "app/options.h"
+#include "app/player_view.h"
 #include "character/fps_controller_settings.h"
 #include "game/game_data.h"
 #include "platform/content/automation.h"
@@ -57,16 +56,22 @@ float FlatDistance(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
-bool TaggedUp(const engine::SceneObject* o, std::string_view tag) {
-  for (; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
-    if (o->tag() == tag) return true;
-  return false;
-}
+// A person's pace through the menus: a click at most this often.
+constexpr double kClickPause = 0.5;
+constexpr double kVideoWait = 4.0;  // seconds the store's free ammunition may take
+constexpr int kTopUpBelow = 600;    // reserve rounds under which the bot takes free ones
 
-bool Shown(engine::Engine& e, std::string_view path) {
-  const engine::SceneObject* o = e.FindByPath(path);
-  return o && o->activeInHierarchy();
-}
+// Panels of the publisher layer that may show over anything; each is closed by its button.
+constexpr const char* kDismissButtons[] = {
+    "QV_Canvas/PausePanel/Dialog/ContinueButton",
+    "QV_PausePanelManager/TipPanel/Button",
+    "QV_PausePanelManager/QV_PausePanel/Button",
+    "QV_PausePanelManager/TipTimer/TipCard/Confirm",
+};
+
+constexpr const char* kLevels[] = {"BackHouse", "MiGong", "Game"};
+constexpr const char* kKinds[] = {"Zombie", "Runner", "Giant"};
+constexpr const char* kDifficulties[] = {"Easy", "Normal", "Hard"};
 
 // Look values are sent in steps of 1/64 so that a recording stays short and exact.
 float Quantize(float v) {
@@ -77,9 +82,18 @@ float Quantize(float v) {
 
 struct AutoplayBot::State {
   engine::Engine& engine;
-  std::mt19937_64 rng;
-  std::ofstream record;
-  bool recording = false;
+  Plan plan;
+  std::mt19937_64 rng;        // the bot's moves in a level
+  std::mt19937_64 choiceRng;  // the start menu's choices, apart so as not to shift the moves
+  int matchesPlayed = 0;
+  double clickAt = -1e9;  // the last click
+  engine::Scene* scene = nullptr;
+
+  // The start menu, for this visit.
+  bool storeDone = false, freeAsked = false;
+  double freeAskedAt = 0;
+  int reserveAsked = 0;
+  std::string level, kind, difficulty;
 
   // What has been sent, so that only changes become lines.
   Vec2 move{0}, look{0};
@@ -99,20 +113,28 @@ struct AutoplayBot::State {
   bool menuClicked = false;
   double quitAt = -1;
 
-  State(engine::Engine& e, unsigned long long seed)
-      : engine(e), rng(seed ^ 0x9e3779b97f4a7c15ull) {}
+  State(engine::Engine& e, Plan p)
+      : engine(e),
+        plan(std::move(p)),
+        rng(plan.seed ^ 0x9e3779b97f4a7c15ull),
+        choiceRng(plan.seed * 0xbf58476d1ce4e5b9ull + 1) {}
 
   double now() const { return engine.time().realtimeSinceStartup; }
 
-  void Run(nlohmann::json line) {
-    engine::Automation* automation = engine::Automation::Of(engine);
-    if (!automation) return;
-    automation->Run(line);
-    if (recording) {
-      nlohmann::json timed = {{"at", now()}};
-      timed.update(line);
-      record << timed.dump() << '\n';
-    }
+  void Run(const nlohmann::json& line) {
+    if (engine::Automation* automation = engine::Automation::Of(engine)) automation->Run(line);
+  }
+  // A click on a button that shows, at a person's pace; false when it is not time yet.
+  bool Click(const std::string& button) {
+    if (now() - clickAt < kClickPause || !Shown(engine, button)) return false;
+    clickAt = now();
+    Run({{"click", button}});
+    return true;
+  }
+  template <size_t N>
+  std::string Choose(const std::string& asked, const char* const (&choices)[N]) {
+    if (!asked.empty()) return asked;
+    return choices[std::uniform_int_distribution<size_t>(0, N - 1)(choiceRng)];
   }
   void Button(const char* action, bool& held, bool pressed) {
     if (held == pressed) return;
@@ -160,8 +182,62 @@ struct AutoplayBot::State {
   }
 
   void Frame();
+  void NewScene();
+  void Menu();
+  void Level(engine::SceneObject& player);
   void Play(engine::SceneObject& player);
 };
+
+// Whatever was going on in the last scene is over: a level starts afresh, and the menu
+// is a new visit with new choices.
+void AutoplayBot::State::NewScene() {
+  scene = engine.activeScene();
+  ReleaseAll();
+  lastTarget = nullptr;
+  path.clear();
+  corner = 0;
+  reviveTried = menuClicked = false;
+  overSince = -1;
+  storeDone = freeAsked = false;
+  level = Choose(plan.level, kLevels);
+  kind = Choose(plan.enemyKind, kKinds);
+  difficulty = Choose(plan.difficulty, kDifficulties);
+}
+
+// The start menu: free ammunition when the reserve runs low, then level, enemy kind and
+// difficulty, each on its own panel.
+void AutoplayBot::State::Menu() {
+  if (matchesPlayed >= plan.matches) {
+    if (quitAt < 0) quitAt = now() + 1.0;
+    return;
+  }
+  game::FPSGameData* record = GameRecord(engine);
+  const int reserve = record ? record->DefaultBulletTotal : 0;
+  if (Shown(engine, "MenuCanvas/StorePanel")) {
+    if (!freeAsked) {
+      if (Click("MenuCanvas/StorePanel/FreeBullet")) {
+        freeAsked = true;
+        freeAskedAt = now();
+        reserveAsked = reserve;
+      }
+    } else if (reserve > reserveAsked || now() - freeAskedAt > kVideoWait) {
+      if (Click("MenuCanvas/StorePanel/CloseButton")) storeDone = true;
+    }
+    return;
+  }
+  if (Shown(engine, "MenuCanvas/LoadingPanel")) return;
+  if (Shown(engine, "MenuCanvas/LevelDifficultyPanel")) {
+    Click("MenuCanvas/LevelDifficultyPanel/" + difficulty);
+  } else if (Shown(engine, "MenuCanvas/EnemySelectPanel")) {
+    Click("MenuCanvas/EnemySelectPanel/" + kind);
+  } else if (Shown(engine, "MenuCanvas/LevelSelectPanel")) {
+    Click("MenuCanvas/LevelSelectPanel/" + level);
+  } else if (!storeDone && reserve < kTopUpBelow) {
+    Click("MenuCanvas/TopBar/StoreButton");
+  } else {
+    Click("MenuCanvas/StartBtn");
+  }
+}
 
 void AutoplayBot::State::Frame() {
   if (quitAt >= 0) {
@@ -171,22 +247,41 @@ void AutoplayBot::State::Frame() {
     }
     return;
   }
+  if (engine.activeScene() != scene) NewScene();
+  for (const char* button : kDismissButtons)
+    if (Shown(engine, button)) {
+      ReleaseAll();
+      Click(button);
+      return;
+    }
+  if (Shown(engine, "QV_Canvas/LoadingPanel")) return;
+  if (Shown(engine, "QV_Canvas/HomePanel/StartButton")) {
+    Click("QV_Canvas/HomePanel/StartButton");
+    return;
+  }
+  if (engine.FindByPath("MenuCanvas/StartBtn")) {
+    Menu();
+    return;
+  }
   engine::SceneObject* player = engine.Find("Player");
-  if (!player || !engine.FindByPath("MatchCanvas/GameWinPanel")) return;  // not in a level
+  if (player && engine.FindByPath("MatchCanvas/GameWinPanel")) Level(*player);
+}
 
+// A match: play until the win or game-over panel shows; on a loss take the revive once
+// and give the video time to pay; then back to the menu.
+void AutoplayBot::State::Level(engine::SceneObject& player) {
   const bool won = Shown(engine, "MatchCanvas/GameWinPanel");
   const bool over = Shown(engine, "MatchCanvas/GameOverPanel");
   if (!won && !over) {
     overSince = -1;
-    Play(*player);
+    Play(player);
     return;
   }
   ReleaseAll();
   if (over) {
     if (overSince < 0) overSince = now();
     if (!reviveTried && Shown(engine, "MatchCanvas/GameOverPanel/Box/ReviveButton")) {
-      reviveTried = true;
-      Run({{"click", "MatchCanvas/GameOverPanel/Box/ReviveButton"}});
+      if (Click("MatchCanvas/GameOverPanel/Box/ReviveButton")) reviveTried = true;
       return;
     }
     if (now() - overSince < kReviveWait && reviveTried && overSince >= 0 && !menuClicked) {
@@ -197,14 +292,15 @@ void AutoplayBot::State::Frame() {
   if (!menuClicked) {
     const char* menu = won ? "MatchCanvas/GameWinPanel/Box/MenuButton"
                            : "MatchCanvas/GameOverPanel/Box/MenuButton";
-    Run({{"click", menu}});
-    menuClicked = true;
-    quitAt = now() + 1.0;
+    if (Click(menu)) {
+      menuClicked = true;
+      ++matchesPlayed;
+    }
   }
 }
 
 void AutoplayBot::State::Play(engine::SceneObject& player) {
-  const std::vector<engine::Camera*> cameras = engine::Camera::AllEnabled(engine);
+  const std::vector<engine::Camera*>& cameras = engine::Camera::AllEnabled(engine);
   auto* physics = physics::PhysicsWorld::Of(engine);
   auto* nav = nav::NavWorld::Of(engine);
   if (cameras.empty() || !physics || !nav) return;
@@ -238,9 +334,7 @@ void AutoplayBot::State::Play(engine::SceneObject& player) {
   }
   lastTarget = const_cast<engine::SceneObject*>(target);
 
-  game::FPSGameData* hud = nullptr;
-  if (auto* library = engine::ContentLibrary::Of(engine))
-    hud = library->GetAsset<game::FPSGameData>("FPSGameData");
+  game::FPSGameData* hud = GameRecord(engine);
   const int magazine = hud ? hud->magazineNum : 0;
   const int reserve = hud ? hud->DefaultBulletTotal : 0;
 
@@ -307,21 +401,13 @@ void AutoplayBot::State::Play(engine::SceneObject& player) {
   Vector("Move", move, {0, std::abs(yawError) < 40 ? 1.0f : 0.0f});
 }
 
-AutoplayBot::AutoplayBot(engine::Engine& engine, unsigned long long seed,
-                         const std::optional<std::filesystem::path>& record)
-    : state_(std::make_unique<State>(engine, seed)) {
-  if (record) {
-    state_->record.open(*record, std::ios::trunc);
-    if (!state_->record) throw UsageError("cannot write the recording " + record->string());
-    state_->recording = true;
-  }
-}
+AutoplayBot::AutoplayBot(engine::Engine& engine, Plan plan)
+    : state_(std::make_unique<State>(engine, std::move(plan))) {}
 
 AutoplayBot::~AutoplayBot() = default;
 
-AutoplayBot& AutoplayBot::Install(engine::Engine& engine, unsigned long long seed,
-                                  const std::optional<std::filesystem::path>& record) {
-  return engine.AddService(std::make_unique<AutoplayBot>(engine, seed, record));
+AutoplayBot& AutoplayBot::Install(engine::Engine& engine, Plan plan) {
+  return engine.AddService(std::make_unique<AutoplayBot>(engine, std::move(plan)));
 }
 
 void AutoplayBot::BeginFrame() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/player_view.h"
 #include "game/game_data.h"
 #include "platform/content/content_library.h"
 #include "platform/core/camera.h"
@@ -17,18 +18,6 @@ namespace app {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The object or one of its parents carries the tag.
-bool TaggedUp(const engine::SceneObject* o, std::string_view tag) {
-  for (; o; o = o->transform().parent() ? &o->transform().parent()->object() : nullptr)
-    if (o->tag() == tag) return true;
-  return false;
-}
-
-bool Shown(engine::Engine& e, std::string_view path) {
-  const engine::SceneObject* o = e.FindByPath(path);
-  return o && o->activeInHierarchy();
-}
 
 }  // namespace
 
@@ -64,15 +53,8 @@ MatchReport& MatchReport::Install(engine::Engine& engine, const std::filesystem:
   return engine.AddService(std::make_unique<MatchReport>(engine, file, seed));
 }
 
-namespace {
-game::FPSGameData* Record(engine::Engine& e) {
-  auto* library = engine::ContentLibrary::Of(e);
-  return library ? library->GetAsset<game::FPSGameData>("FPSGameData") : nullptr;
-}
-}  // namespace
-
 void MatchReport::Start() {
-  game::FPSGameData* record = Record(engine_);
+  game::FPSGameData* record = GameRecord(engine_);
   if (!record) return;
   match_ = std::make_unique<Match>();
   Match& m = *match_;
@@ -113,7 +95,7 @@ void MatchReport::Observe() {
     m.frameMs.push_back(std::chrono::duration<float, std::milli>(now - m.lastFrame).count());
   m.lastFrame = now;
 
-  game::FPSGameData* record = Record(engine_);
+  game::FPSGameData* record = GameRecord(engine_);
   const int rounds = record->magazineNum + record->DefaultBulletTotal;
   const int spent = m.lastMagazine - record->magazineNum;
   // Rounds that left the magazine without a reload moving reserve into it.
@@ -121,7 +103,7 @@ void MatchReport::Observe() {
     const int fired = std::min(spent, m.lastRounds - rounds);
     m.shots += fired;
     // A hit as the shooter sees it: the crosshair was on an enemy.
-    const std::vector<engine::Camera*> cameras = engine::Camera::AllEnabled(engine_);
+    const std::vector<engine::Camera*>& cameras = engine::Camera::AllEnabled(engine_);
     auto* physics = physics::PhysicsWorld::Of(engine_);
     if (!cameras.empty() && physics) {
       const engine::Transform& eye = cameras.front()->object().transform();
@@ -148,7 +130,7 @@ void MatchReport::Finish() {
 
 void MatchReport::Write(bool won) {
   Match& m = *match_;
-  game::FPSGameData* record = Record(engine_);
+  game::FPSGameData* record = GameRecord(engine_);
   std::vector<float> sorted = m.frameMs;
   std::sort(sorted.begin(), sorted.end());
   double sum = 0;

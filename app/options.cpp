@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 namespace app {
 
@@ -44,13 +45,24 @@ std::pair<int, int> ParseScreen(const std::string& flag, const std::string& text
     throw UsageError(flag + " needs WIDTHxHEIGHT in pixels (64 to 16384), got '" + text + "'");
   return {static_cast<int>(w), static_cast<int>(h)};
 }
+// One of a fixed set of words, or a clear refusal that lists them.
+std::string OneOf(const std::string& flag, const std::string& text,
+                  std::initializer_list<const char*> choices) {
+  std::string list;
+  for (const char* c : choices) {
+    if (text == c) return text;
+    list += (list.empty() ? "" : ", ") + std::string(c);
+  }
+  throw UsageError(flag + " is one of " + list + ", got '" + text + "'");
+}
 }  // namespace
 
 const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "         [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "         [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "         [--autoplay] [--report FILE] [--record FILE] [--touch-ui] [--screen WxH]\n"
+         "         [--autoplay [--level NAME] [--kind KIND] [--difficulty D] [--matches N]]\n"
+         "         [--report FILE] [--record FILE] [--touch-ui] [--screen WxH]\n"
          "         [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture FILE] [--help]\n";
 }
 
@@ -85,12 +97,23 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       o.report = value();
     else if (flag == "--record")
       o.record = value();
-    else if (flag == "--scene")
+    else if (flag == "--level")
+      o.level = OneOf(flag, value(), {"BackHouse", "MiGong", "Game"});
+    else if (flag == "--kind")
+      o.enemyKind = OneOf(flag, value(), {"zombie", "runner", "giant"});
+    else if (flag == "--difficulty")
+      o.difficulty = OneOf(flag, value(), {"easy", "normal", "hard"});
+    else if (flag == "--matches") {
+      const long n = ParseCount(flag, value());
+      if (n < 1 || n > 10000) throw UsageError("--matches is from 1 to 10000");
+      o.matches = static_cast<int>(n);
+    } else if (flag == "--scene")
       o.scene = value();
     else if (flag == "--seed")
       o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
     else if (flag == "--fixed-dt") {
       o.fixedDt = static_cast<float>(ParseNumber(flag, value(), 0.0001));
+      o.fixedDtGiven = true;
       if (o.fixedDt > 1) throw UsageError("--fixed-dt is at most 1 second");
     } else if (flag == "--seconds")
       o.seconds = ParseNumber(flag, value(), 0);
@@ -127,10 +150,14 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       throw UsageError("unknown option '" + flag + "' (see --help)");
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
-  if (o.record && !o.autoplay)
-    throw UsageError(
-        "--record writes the bot's input (add --autoplay); keys, mouse and touches are not "
-        "recorded yet");
+  if (!o.autoplay) {
+    // A person makes these choices in the start menu.
+    for (const auto& [given, flag] : {std::pair{o.level.has_value(), "--level"},
+                                      {o.enemyKind.has_value(), "--kind"},
+                                      {o.difficulty.has_value(), "--difficulty"},
+                                      {o.matches.has_value(), "--matches"}})
+      if (given) throw UsageError(std::string(flag) + " is the bot's choice (add --autoplay)");
+  }
   if (o.audioCapture && !o.headless)
     throw UsageError("--audio-capture records headless runs (add --headless)");
   if (o.headless && o.fpsCap)

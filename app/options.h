@@ -21,6 +21,9 @@ struct Options {
   std::string scene = "0";
   unsigned long long seed = 1;
   float fixedDt = 1.0f / 60.0f;
+  // --fixed-dt was given: a window run then steps by it too (as it does with --record),
+  // rather than by the real time of each frame.
+  bool fixedDtGiven = false;
   std::optional<double> seconds;
   std::optional<long> frames;
   std::optional<std::filesystem::path> script;
@@ -37,8 +40,15 @@ struct Options {
   std::optional<std::pair<int, int>> screen;
   // --report FILE: one JSON line of results per match.
   std::optional<std::filesystem::path> report;
-  // --record FILE: the bot's input actions as an automation script that replays the run.
+  // --record FILE: every input event of the run (keys, mouse, touches, the bot, a script)
+  // with its frame, as an automation script that replays the run.
   std::optional<std::filesystem::path> record;
+  // The bot's choices in the start menu (empty: drawn from --seed) and how many matches
+  // it plays before it ends the run.
+  std::optional<std::string> level;       // "BackHouse", "MiGong" or "Game"
+  std::optional<std::string> enemyKind;   // "zombie", "runner" or "giant"
+  std::optional<std::string> difficulty;  // "easy", "normal" or "hard"
+  std::optional<int> matches;             // none: one
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
   // --audio-capture FILE: a headless run's mixed sound as a WAV file.
   std::optional<std::filesystem::path> audioCapture;

@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "platform/core/application.h"
 #include "platform/host/host.h"
 #include "platform/host/host_call_log.h"
+#include "platform/input/input_recorder.h"
 #include "platform/store/key_value_store.h"
 
 namespace app {
@@ -57,7 +59,27 @@ Session::Session(Options options) : options_(std::move(options)) {
   automation_ = &engine::Automation::Install(e);
   InstallSystems(e, options_);
   if (options_.report) MatchReport::Install(e, *options_.report, options_.seed);
-  if (options_.autoplay) AutoplayBot::Install(e, options_.seed, options_.record);
+  if (options_.autoplay) {
+    AutoplayBot::Plan plan;
+    plan.seed = options_.seed;
+    // The command line names the choices as a player reads the menu's buttons.
+    auto capitalised = [](std::string word) {
+      if (!word.empty()) word[0] = static_cast<char>(std::toupper(word[0]));
+      return word;
+    };
+    plan.level = options_.level.value_or("");
+    plan.enemyKind = capitalised(options_.enemyKind.value_or(""));
+    plan.difficulty = capitalised(options_.difficulty.value_or(""));
+    plan.matches = options_.matches.value_or(1);
+    AutoplayBot::Install(e, std::move(plan));
+  }
+  if (options_.record) {
+    try {
+      input::InputRecorder::Install(e, *options_.record);
+    } catch (const std::runtime_error& ex) {
+      throw UsageError(ex.what());
+    }
+  }
   if (options_.script) automation_->LoadFile(*options_.script);
   try {
     e.LoadSceneNow(options_.scene);
@@ -70,6 +92,7 @@ Session::Session(Options options) : options_(std::move(options)) {
 
 Session::~Session() {
   if (MatchReport* report = engine_ ? MatchReport::Of(*engine_) : nullptr) report->Finish();
+  if (auto* recorder = engine_ ? input::InputRecorder::Of(*engine_) : nullptr) recorder->Finish();
   engine_.reset();  // hooks may still log while the objects go
 }
 
@@ -79,6 +102,9 @@ bool Session::Finished() const {
     if (auto* record = dynamic_cast<engine::HostCallLog*>(&host->bridge());
         record && !record->writeError().empty())
       throw std::runtime_error(record->writeError());
+  if (const auto* recorder = input::InputRecorder::Of(*engine_);
+      recorder && !recorder->writeError().empty())
+    throw std::runtime_error(recorder->writeError());
   if (automation_->quitRequested()) return true;
   if (const engine::Application* app = engine::Application::Of(*engine_);
       app && app->quitRequested())
@@ -92,8 +118,9 @@ bool Session::Finished() const {
 int Session::RunHeadless() {
   // Without a limit a headless run lasts 10 s, or with a script until it quits (and at
   // most 1 s past its last line).
-  // The bot plays until its match ends (and at most an hour of game time).
-  if (!options_.frames && !options_.seconds && options_.autoplay) options_.seconds = 3600;
+  // The bot plays until its matches end (and at most an hour of game time for each).
+  if (!options_.frames && !options_.seconds && options_.autoplay)
+    options_.seconds = 3600.0 * options_.matches.value_or(1);
   if (!options_.frames && !options_.seconds && !options_.script) options_.seconds = 10;
   double scriptDoneAt = -1;
   while (!Finished()) {

@@ -212,6 +212,9 @@ int RunWindow(Session& session) {
     });
   }
   WindowEvents events(engine, *window);
+  // A recorded run steps the game by the fixed step, so that the recording plays the same
+  // run again (headless or in a window); so does one given --fixed-dt.
+  const bool fixedSteps = session.options().fixedDtGiven || session.options().record;
   const double rate = session.options().fpsCap.value_or(DisplayRate(window->handle()));
   FramePacer pacer(1.0 / rate);
   engine.log().Write("window: " + std::to_string(width) + "x" + std::to_string(height) + ", " +
@@ -235,7 +238,7 @@ int RunWindow(Session& session) {
 
     const Uint64 now = SDL_GetPerformanceCounter();
     const double frameSeconds = static_cast<double>(now - last) / ticksPerSecond;
-    engine.RunFrame(frameSeconds);
+    engine.RunFrame(fixedSteps ? session.options().fixedDt : frameSeconds);
     last = now;
     if (const input::InputSystem* in = input::InputSystem::Of(engine);
         in && in->GetKeyDown(input::Key::F3))

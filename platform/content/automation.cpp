@@ -88,6 +88,17 @@ Automation::Automation(Engine& engine) : engine_(engine), commands_(ScriptComman
     engine_.log().Write("dump " + target + " " + Dump(target).dump());
   });
   AddCommand("quit", [this](const Json&) { quit_ = true; });
+  // {"screen": [W, H]}: the simulated screen of a headless run (a recording starts with
+  // the size of the screen it was made on). A window's screen is the window's.
+  AddCommand("screen", [this](const Json& v) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
+        v[0].get<int64_t>() < 64 || v[1].get<int64_t>() < 64 || v[0].get<int64_t>() > 16384 ||
+        v[1].get<int64_t>() > 16384)
+      throw ScriptError("\"screen\" is [WIDTH, HEIGHT] in pixels, 64 to 16384");
+    if (!engine_.options().headless)
+      throw ScriptError("\"screen\" sets a headless run's screen; a window keeps its own size");
+    engine_.SetScreenSize(v[0].get<int>(), v[1].get<int>());
+  });
 }
 
 Automation& Automation::Install(Engine& engine) {
@@ -111,7 +122,7 @@ Automation::ParsedLine Automation::Parse(const Json& line) const {
   const ScriptCommands::Entry* entry = nullptr;
   std::string name;
   for (const auto& [key, value] : line.items()) {
-    if (key == "at") continue;
+    if (key == "at" || key == "frame") continue;
     const ScriptCommands::Entry* found = commands_.Find(key);
     if (!found) continue;
     if (entry) throw ScriptError("one command a line, got '" + name + "' and '" + key + "'");
@@ -119,7 +130,7 @@ Automation::ParsedLine Automation::Parse(const Json& line) const {
     name = key;
   }
   for (const auto& [key, value] : line.items()) {
-    if (key == "at" || key == name) continue;
+    if (key == "at" || key == "frame" || key == name) continue;
     if (!entry) throw ScriptError("unknown command '" + key + "'");
     if (std::find(entry->argumentKeys.begin(), entry->argumentKeys.end(), key) ==
         entry->argumentKeys.end())
@@ -144,7 +155,7 @@ void Automation::LoadFile(const std::filesystem::path& file) {
 void Automation::Load(std::istream& in, const std::string& label) {
   std::string text;
   uint32_t number = 0;
-  std::vector<Line> parsed;
+  std::vector<Line> parsed, parsedFramed;
   const auto labelIndex = static_cast<uint32_t>(labels_.size());
   while (std::getline(in, text)) {
     ++number;
@@ -156,24 +167,34 @@ void Automation::Load(std::istream& in, const std::string& label) {
     } catch (const JsonTextError& e) {
       throw ScriptError(where + ": not a JSON line (" + e.what() + ")");
     }
-    if (!j.is_object() || !j.contains("at") || !j.at("at").is_number())
-      throw ScriptError(where + ": every line needs a number \"at\"");
-    const double at = j.at("at").get<double>();
+    const bool byTime = j.is_object() && j.contains("at");
+    const bool byFrame = j.is_object() && j.contains("frame");
+    if (byTime && byFrame) throw ScriptError(where + ": a line has \"at\" or \"frame\", not both");
+    if (byFrame && (!j.at("frame").is_number_integer() || j.at("frame").get<int64_t>() < 0))
+      throw ScriptError(where + ": \"frame\" is a whole number of at least 0");
+    if (!byFrame && (!byTime || !j.at("at").is_number()))
+      throw ScriptError(where + ": every line needs a number \"at\" or a \"frame\"");
+    const double at =
+        byFrame ? static_cast<double>(j.at("frame").get<int64_t>()) : j.at("at").get<double>();
     try {
       ParsedLine p = Parse(j);
       // A long script is kept as compact text, parsed again when its line runs: a parsed
       // line costs a kilobyte and more.
-      parsed.push_back({at, std::move(p.name), p.value.dump(), labelIndex, number});
+      (byFrame ? parsedFramed : parsed)
+          .push_back({at, std::move(p.name), p.value.dump(), labelIndex, number});
     } catch (const ScriptError& e) {
       throw ScriptError(where + ": " + e.what());
     }
   }
   labels_.push_back(label);
-  std::stable_sort(parsed.begin(), parsed.end(),
-                   [](const Line& a, const Line& b) { return a.at < b.at; });
-  lines_.insert(lines_.end(), parsed.begin(), parsed.end());
-  std::stable_sort(lines_.begin() + static_cast<long>(next_), lines_.end(),
-                   [](const Line& a, const Line& b) { return a.at < b.at; });
+  auto merge = [](std::vector<Line>& into, size_t next, std::vector<Line>& more) {
+    const auto earlier = [](const Line& a, const Line& b) { return a.at < b.at; };
+    std::stable_sort(more.begin(), more.end(), earlier);
+    into.insert(into.end(), more.begin(), more.end());
+    std::stable_sort(into.begin() + static_cast<long>(next), into.end(), earlier);
+  };
+  merge(lines_, next_, parsed);
+  merge(framed_, nextFramed_, parsedFramed);
 }
 
 void Automation::Run(const Json& line) {
@@ -182,20 +203,24 @@ void Automation::Run(const Json& line) {
   p.entry->run(p.value);
 }
 
-void Automation::BeginFrame() {
-  const double now = engine_.time().realtimeSinceStartup;
-  while (next_ < lines_.size() && lines_[next_].at <= now + 1e-9) {
-    const Line& line = lines_[next_++];
-    try {
-      const ScriptCommands::Entry* entry = commands_.Find(line.command);
-      if (!entry) throw ScriptError("no command '" + line.command + "'");
-      entry->run(Json::parse(line.value));
-    } catch (const std::exception& e) {
-      // A script that no longer fits the game is reported, never fatal.
-      engine_.log().Write("script " + labels_[line.label] + ":" + std::to_string(line.number) +
-                          ": " + e.what());
-    }
+void Automation::RunLine(const Line& line) {
+  try {
+    const ScriptCommands::Entry* entry = commands_.Find(line.command);
+    if (!entry) throw ScriptError("no command '" + line.command + "'");
+    entry->run(Json::parse(line.value));
+  } catch (const std::exception& e) {
+    // A script that no longer fits the game is reported, never fatal.
+    engine_.log().Write("script " + labels_[line.label] + ":" + std::to_string(line.number) + ": " +
+                        e.what());
   }
+}
+
+void Automation::BeginFrame() {
+  const auto frame = static_cast<double>(engine_.frameCount());
+  while (nextFramed_ < framed_.size() && framed_[nextFramed_].at <= frame)
+    RunLine(framed_[nextFramed_++]);
+  const double now = engine_.time().realtimeSinceStartup;
+  while (next_ < lines_.size() && lines_[next_].at <= now + 1e-9) RunLine(lines_[next_++]);
 }
 
 Json Automation::Dump(const std::string& target) {

@@ -1,8 +1,10 @@
 #pragma once
 // The automation script: a JSON-lines file of timed commands that drives the game from
-// outside (tests, bug reports, the bot). Each line is {"at": SECONDS, "<command>": ...};
-// "at" is real time since start-up (simulated in headless runs). Lines run in file order
-// at the start of the first frame whose real time has reached them.
+// outside (tests, bug reports, the bot). Each line is {"at": SECONDS, "<command>": ...}
+// or {"frame": N, "<command>": ...}; "at" is real time since start-up (simulated in
+// headless runs), "frame" the number of a frame (the first frame of a run is 1). Lines
+// run in file order at the start of the first frame that has reached them; in a frame,
+// the lines given by frame run before those given by time.
 //
 // Commands built in here: call, message, dump, quit. Modules add their own (action,
 // click, key, host, screenshot...) to the engine's ScriptCommands table
@@ -42,7 +44,7 @@ class Automation final : public EngineSystem {
   void Run(const Json& line);
 
   bool quitRequested() const { return quit_; }
-  bool finished() const { return next_ >= lines_.size(); }
+  bool finished() const { return next_ >= lines_.size() && nextFramed_ >= framed_.size(); }
 
   // The JSON dump of an asset, an object or the scene, as the "dump" command writes it.
   Json Dump(const std::string& target);
@@ -51,7 +53,7 @@ class Automation final : public EngineSystem {
 
  private:
   struct Line {
-    double at;
+    double at;  // seconds, or the frame number of a line given by frame
     std::string command;
     std::string value;  // the command's value as compact JSON text
     uint32_t label;     // index into labels_
@@ -67,9 +69,11 @@ class Automation final : public EngineSystem {
 
   Engine& engine_;
   ScriptCommands& commands_;
-  std::vector<Line> lines_;
+  void RunLine(const Line& line);
+  std::vector<Line> lines_;   // by time
+  std::vector<Line> framed_;  // by frame
   std::vector<std::string> labels_;
-  size_t next_ = 0;
+  size_t next_ = 0, nextFramed_ = 0;
   bool quit_ = false;
 };
 

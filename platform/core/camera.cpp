@@ -9,14 +9,31 @@
 
 namespace engine {
 
-std::vector<Camera*> Camera::AllEnabled(Engine& engine) {
-  std::vector<Camera*> out;
-  for (SceneObject* o : engine.AllObjects())
-    for (Camera* c : o->GetComponents<Camera>())
-      if (c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  return out;
+namespace {
+// The cameras of one engine that are enabled on active objects, in the order they were
+// enabled.
+struct EnabledCameras {
+  std::vector<Camera*> list;
+};
+}  // namespace
+
+const std::vector<Camera*>& Camera::AllEnabled(Engine& engine) {
+  std::vector<Camera*>& list = engine.Local<EnabledCameras>().list;
+  // Depth may change at any time. An insertion sort is stable, allocates nothing, and
+  // costs nothing for the one or two cameras of a scene that are mostly in order.
+  for (size_t i = 1; i < list.size(); ++i)
+    for (size_t j = i; j > 0 && list[j]->depth < list[j - 1]->depth; --j)
+      std::swap(list[j], list[j - 1]);
+  return list;
+}
+
+void Camera::OnEnabled() {
+  engine().Local<EnabledCameras>().list.push_back(this);
+}
+
+void Camera::OnDisabled() {
+  std::vector<Camera*>& list = engine().Local<EnabledCameras>().list;
+  list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 float Camera::aspect() const {

@@ -25,8 +25,11 @@ class Camera final : public Component {
   int depth = 0;  // cameras draw in increasing depth
   Vec4 clearColor{0.45f, 0.6f, 0.8f, 1};
 
-  // Enabled cameras on active objects of every loaded scene, in increasing depth.
-  static std::vector<Camera*> AllEnabled(Engine& engine);
+  // Enabled cameras on active objects of every loaded scene, in increasing depth (ties in
+  // the order they were enabled). The list is kept as cameras come and go, so asking for
+  // it allocates nothing; it changes when a camera is enabled or disabled, so a caller
+  // that may cause that while it walks the list walks a copy.
+  static const std::vector<Camera*>& AllEnabled(Engine& engine);
 
   float aspect() const;
   // World to camera space (+z forward) and camera space to OpenGL clip space.
@@ -38,6 +41,10 @@ class Camera final : public Component {
   Vec3 WorldToScreenPoint(Vec3 world) const;
 
   static void Register(TypeRegistry& registry);
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
 };
 
 // Core types that content can name.

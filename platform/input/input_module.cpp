@@ -82,13 +82,60 @@ void AddCommands(engine::ScriptCommands& commands, InputSystem& input) {
       if (down) throw engine::ScriptError("finger " + std::to_string(id) + " is already down");
       fingersDown->insert(id);
       input.OnTouch(id, TouchPhase::Began, at);
-    } else if (p == "move" || p == "up") {
+    } else if (p == "move" || p == "up" || p == "cancel") {
       if (!down) throw engine::ScriptError("finger " + std::to_string(id) + " is not down");
-      if (p == "up") fingersDown->erase(id);
-      input.OnTouch(id, p == "up" ? TouchPhase::Ended : TouchPhase::Moved, at);
+      if (p != "move") fingersDown->erase(id);
+      input.OnTouch(id,
+                    p == "up"       ? TouchPhase::Ended
+                    : p == "cancel" ? TouchPhase::Canceled
+                                    : TouchPhase::Moved,
+                    at);
     } else {
-      throw engine::ScriptError("\"phase\" is \"down\", \"move\" or \"up\"");
+      throw engine::ScriptError("\"phase\" is \"down\", \"move\", \"up\" or \"cancel\"");
     }
+  });
+  // {"mouse": [X, Y], "delta": [DX, DY]}: the mouse moved to X, Y by DX, DY (with a
+  // locked cursor only the delta counts), as the window reports it.
+  commands.AddLine("mouse", {"delta"}, [&input](const engine::Json& line) {
+    const engine::Vec2 at = RequirePoint(line.at("mouse"), "\"mouse\"");
+    const engine::Vec2 delta =
+        line.contains("delta") ? RequirePoint(line.at("delta"), "\"delta\"") : engine::Vec2(0);
+    input.OnMouseMove(at, delta);
+  });
+  // {"button": "leftButton" | "rightButton" | "middleButton", "down": BOOL}: at the
+  // mouse's position.
+  commands.AddLine("button", {"down"}, [&input](const engine::Json& line) {
+    const engine::Json& name = line.at("button");
+    const auto button =
+        name.is_string() ? MouseButtonFromName(name.get<std::string>()) : std::nullopt;
+    if (!button) throw engine::ScriptError("\"button\" is leftButton, rightButton or middleButton");
+    const engine::Json& down = Require(line, "down");
+    if (!down.is_boolean()) throw engine::ScriptError("\"down\" is true or false");
+    input.OnMouseButton(*button, down.get<bool>());
+  });
+  // {"pointer": [X, Y], "id": ID, "phase": "down" | "move" | "up" | "cancel"}: a pointer
+  // that only the user interface sees, as scripted clicks and drags make (id -100;
+  // -1 is the mouse, which moves by "mouse" and "button").
+  commands.AddLine("pointer", {"id", "phase"}, [&input](const engine::Json& line) {
+    const engine::Vec2 at = RequirePoint(line.at("pointer"), "\"pointer\"");
+    const engine::Json& id = Require(line, "id");
+    if (!id.is_number_integer() || id.get<long long>() >= kMousePointerId ||
+        id.get<long long>() < -1000)
+      throw engine::ScriptError("\"id\" of a pointer is a whole number from -1000 to -2");
+    const engine::Json& phase = Require(line, "phase");
+    const std::string p = phase.is_string() ? phase.get<std::string>() : "";
+    PointerPhase which;
+    if (p == "down")
+      which = PointerPhase::Down;
+    else if (p == "move")
+      which = PointerPhase::Move;
+    else if (p == "up")
+      which = PointerPhase::Up;
+    else if (p == "cancel")
+      which = PointerPhase::Cancel;
+    else
+      throw engine::ScriptError("\"phase\" is \"down\", \"move\", \"up\" or \"cancel\"");
+    input.OnPointer(id.get<int>(), which, at);
   });
 }
 

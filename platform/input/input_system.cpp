@@ -105,6 +105,7 @@ engine::Vec2 InputSystem::ReadControl(std::string_view path) const {
 }
 
 void InputSystem::SetScriptedAction(const std::string& action, std::optional<InputValue> value) {
+  if (observer_) observer_->ScriptedActionSet(action, value);
   if (value)
     scripted_[action] = *value;
   else
@@ -143,6 +144,7 @@ void InputSystem::StartFrame() {
 }
 
 void InputSystem::BeginFrame() {
+  if (observer_) observer_->FrameStarted();
   StartFrame();
   std::vector<Event> events = std::move(nextFrame_);
   nextFrame_.clear();
@@ -154,6 +156,7 @@ void InputSystem::BeginFrame() {
 }
 
 void InputSystem::Apply(const KeyEvent& e) {
+  if (observer_) observer_->KeyChanged(e.key, e.down);
   const size_t i = KeyIndex(e.key);
   if (i == 0) return;
   if (e.down && !held_[i]) down_[i] = true;
@@ -162,6 +165,7 @@ void InputSystem::Apply(const KeyEvent& e) {
 }
 
 void InputSystem::Apply(const MouseMoveEvent& e) {
+  if (observer_) observer_->MouseMoved(e.position, e.delta);
   const engine::Vec2 moved = e.position - mousePosition_;
   mousePosition_ = e.position;
   mouseDelta_ += e.delta;
@@ -169,6 +173,7 @@ void InputSystem::Apply(const MouseMoveEvent& e) {
 }
 
 void InputSystem::Apply(const MouseButtonEvent& e) {
+  if (observer_) observer_->MouseButtonChanged(e.button, e.down);
   const size_t i = ButtonIndex(e.button);
   if (i >= mouseHeld_.size()) return;
   if (e.down == mouseHeld_[i]) return;  // a repeat changes nothing
@@ -185,6 +190,12 @@ void InputSystem::Apply(const TouchEvent& e) {
                          [&e](const Touch& t) { return t.fingerId == e.fingerId; });
   switch (e.phase) {
     case TouchPhase::Began:
+      if (observer_) {
+        if (e.fingerId >= kFirstTapFingerId)
+          observer_->Tapped(e.position);
+        else
+          observer_->Touched(e.fingerId, e.phase, e.position);
+      }
       touchControlsWanted_ = true;
       if (it != touches_.end()) touches_.erase(it);  // a lost end: start afresh
       touches_.push_back({e.fingerId, e.position, {0, 0}, TouchPhase::Began});
@@ -194,6 +205,8 @@ void InputSystem::Apply(const TouchEvent& e) {
       if (it == touches_.end() || it->phase == TouchPhase::Ended ||
           it->phase == TouchPhase::Canceled)
         return;
+      if (observer_ && e.fingerId < kFirstTapFingerId)
+        observer_->Touched(e.fingerId, TouchPhase::Moved, e.position);
       it->deltaPosition += e.position - it->position;
       it->position = e.position;
       if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
@@ -208,6 +221,8 @@ void InputSystem::Apply(const TouchEvent& e) {
         nextFrame_.emplace_back(e);
         return;
       }
+      if (observer_ && e.fingerId < kFirstTapFingerId)
+        observer_->Touched(e.fingerId, e.phase, e.position);
       it->deltaPosition += e.position - it->position;
       it->position = e.position;
       it->phase = e.phase;
@@ -224,6 +239,7 @@ void InputSystem::Apply(const PointerInput& e) {
     nextFrame_.emplace_back(e);
     return;
   }
+  if (observer_) observer_->PointerChanged(e.pointerId, e.phase, e.position);
   pointerEvents.Raise(e);
 }
 

@@ -54,6 +54,23 @@ struct PointerInput {
   engine::Vec2 delta{0};
 };
 
+// Sees every input event at the moment it takes effect, in order, and every scripted
+// action value as it is set: what a recording of a run needs (input_recorder.h). A tap
+// comes once, as Tapped; the end of its finger, which the tap makes itself, is not seen.
+class InputObserver {
+ public:
+  virtual ~InputObserver() = default;
+  virtual void FrameStarted() {}
+  virtual void KeyChanged(Key key, bool down) = 0;
+  virtual void MouseMoved(engine::Vec2 position, engine::Vec2 delta) = 0;
+  virtual void MouseButtonChanged(MouseButton button, bool down) = 0;
+  virtual void Touched(int fingerId, TouchPhase phase, engine::Vec2 position) = 0;
+  virtual void Tapped(engine::Vec2 position) = 0;
+  virtual void PointerChanged(int pointerId, PointerPhase phase, engine::Vec2 position) = 0;
+  virtual void ScriptedActionSet(const std::string& action,
+                                 const std::optional<InputValue>& value) = 0;
+};
+
 class InputSystem final : public engine::EngineSystem {
  public:
   engine::SystemOrder order() const override { return engine::SystemOrder::Input; }
@@ -114,6 +131,9 @@ class InputSystem final : public engine::EngineSystem {
   void SetScriptedAction(const std::string& action, std::optional<InputValue> value);
   const InputValue* ScriptedAction(std::string_view action) const;
 
+  // At most one observer; null removes it. It must outlive its registration.
+  void SetObserver(InputObserver* observer) { observer_ = observer; }
+
   // Raised inside BeginFrame for each pointer event, in order.
   engine::Event<const PointerInput&> pointerEvents;
 
@@ -164,6 +184,7 @@ class InputSystem final : public engine::EngineSystem {
   std::vector<engine::Ref<PlayerInput>> evaluating_;  // players_ as the frame began
   bool touchControlsWanted_ = false;
   bool mouseHeldByUi_ = false;
+  InputObserver* observer_ = nullptr;
 };
 
 }  // namespace input

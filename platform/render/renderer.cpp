@@ -169,7 +169,7 @@ class Renderer::Impl final : public RenderStage::Target {
   void DrawFrame(int width, int height, int superSize) {
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
-    const std::vector<engine::Camera*> cameras = engine::Camera::AllEnabled(engine_);
+    const std::vector<engine::Camera*>& cameras = engine::Camera::AllEnabled(engine_);
     if (cameras.empty()) {
       glClearColor(0.08f, 0.09f, 0.11f, 1);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

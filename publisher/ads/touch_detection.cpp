@@ -38,7 +38,9 @@ void TouchDetection::OnEveryFrame() {
 void TouchDetection::Touched(engine::Vec2 screenPoint) {
   std::string hits;
   const physics::PhysicsWorld* world = physics::PhysicsWorld::Of(engine());
-  for (engine::Camera* camera : engine::Camera::AllEnabled(engine())) {
+  // A click handler may switch cameras on or off: walk a copy of the list.
+  const std::vector<engine::Camera*> cameras = engine::Camera::AllEnabled(engine());
+  for (engine::Camera* camera : cameras) {
     if (!world) break;
     const auto hit = world->RaycastFromScreen(*camera, screenPoint, kRayLength);
     engine::SceneObject* o = hit ? hit->object.Get() : nullptr;

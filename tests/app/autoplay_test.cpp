@@ -1,13 +1,18 @@
 // Whole matches played by the bot of --autoplay through the real binary: it wins the
-// maze, its reports repeat byte for byte, and its recording replays the match.
+// maze, its reports repeat byte for byte, it finds its way from the boot screen through
+// the menu, and recordings of a run (the bot's, or a person's keys, mouse and touches)
+// replay it.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/maze_content.h"
 #include "support/run_fpsgame.h"
@@ -42,23 +47,26 @@ std::string Deterministic(const std::string& reportText) {
 
 struct Outcome {
   std::string report;  // deterministic part
-  std::string log;     // every log line but the report's own (wall-clock figures)
+  std::string log;     // every log line but the report's and the dumps
+  std::string err;
 };
 
 Outcome Play(const TempDir& dir, const std::filesystem::path& content, int seed,
              const std::string& name, const std::string& extra) {
   const auto report = dir.path() / (name + ".json");
   const auto data = dir.path() / (name + "-data");
-  const auto r = RunFpsgame(dir, "--headless --content " + Quote(content.string()) +
-                                     " --scene MiGong --seed " + std::to_string(seed) +
-                                     " --auto-reward 0.5 --report " + Quote(report.string()) +
-                                     " --data-dir " + Quote(data.string()) + " " + extra);
+  const auto r = RunFpsgame(dir, "--headless --content " + Quote(content.string()) + " --seed " +
+                                     std::to_string(seed) + " --auto-reward 0.5 --report " +
+                                     Quote(report.string()) + " --data-dir " +
+                                     Quote(data.string()) + " " + extra);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   std::string log;
   std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("match report ", 0) != 0) log += line + "\n";
-  return {Deterministic(ReadFile(report)), log};
+    // The report's own line has wall-clock figures; a script's dumps are not input and so
+    // are not in its recording.
+    if (line.rfind("match report ", 0) != 0 && line.rfind("dump ", 0) != 0) log += line + "\n";
+  return {Deterministic(ReadFile(report)), log, r.err};
 }
 
 TEST(Autoplay, TheBotWinsTheMazeOnTheEasiestDifficultyAndRepeatsItsReports) {
@@ -66,8 +74,10 @@ TEST(Autoplay, TheBotWinsTheMazeOnTheEasiestDifficultyAndRepeatsItsReports) {
   const auto content = MazeContent(dir);
   for (int seed = 1; seed <= 5; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const Outcome first = Play(dir, content, seed, "a" + std::to_string(seed), "--autoplay");
-    const Outcome second = Play(dir, content, seed, "b" + std::to_string(seed), "--autoplay");
+    const Outcome first =
+        Play(dir, content, seed, "a" + std::to_string(seed), "--scene MiGong --autoplay");
+    const Outcome second =
+        Play(dir, content, seed, "b" + std::to_string(seed), "--scene MiGong --autoplay");
     const nlohmann::json report = nlohmann::json::parse(first.report);
     EXPECT_EQ(report["result"], "won");
     EXPECT_EQ(report["level"], "MiGong");
@@ -81,26 +91,132 @@ TEST(Autoplay, TheBotWinsTheMazeOnTheEasiestDifficultyAndRepeatsItsReports) {
   }
 }
 
+// Every line of a recording is input with its frame (or the screen, or the run's end),
+// nothing that calls game code; the last line ends the run where it ended.
+void ExpectInputOnly(const std::string& recording, const std::vector<std::string>& wanted) {
+  std::istringstream lines(recording);
+  std::set<std::string> seen;
+  std::string last;
+  for (std::string line; std::getline(lines, line); last = line) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    EXPECT_TRUE(j.contains("frame") && !j.contains("at")) << line;
+    std::string command;
+    for (const char* c : {"action", "pointer", "key", "mouse", "button", "touch", "screen", "quit"})
+      if (j.contains(c)) command = c;
+    EXPECT_FALSE(command.empty()) << line;
+    seen.insert(command);
+  }
+  EXPECT_THAT(last, ::testing::HasSubstr("\"quit\":true"));
+  for (const std::string& command : wanted) EXPECT_TRUE(seen.count(command)) << command;
+}
+
 TEST(Autoplay, ARecordedMatchReplaysToTheSameReport) {
   TempDir dir;
   const auto content = MazeContent(dir);
   const auto recording = dir.path() / "match.jsonl";
-  const Outcome played =
-      Play(dir, content, 3, "played", "--autoplay --record " + Quote(recording.string()));
-  // The recording holds input and the way out, nothing that calls game code.
-  std::istringstream lines(ReadFile(recording));
-  int count = 0;
-  for (std::string line; std::getline(lines, line); ++count) {
-    const nlohmann::json j = nlohmann::json::parse(line);
-    EXPECT_TRUE(j.contains("at") &&
-                (j.contains("action") || j.contains("click") || j.contains("quit")))
-        << line;
-  }
-  EXPECT_GT(count, 10);
+  const Outcome played = Play(dir, content, 3, "played",
+                              "--scene MiGong --autoplay --record " + Quote(recording.string()));
+  ExpectInputOnly(ReadFile(recording), {"action", "pointer", "screen"});
   const Outcome replayed =
-      Play(dir, content, 3, "replayed", "--script " + Quote(recording.string()));
+      Play(dir, content, 3, "replayed", "--scene MiGong --script " + Quote(recording.string()));
   EXPECT_THAT(played.report, ::testing::HasSubstr("\"won\""));
   EXPECT_EQ(played.report, replayed.report);
+  EXPECT_EQ(played.log, replayed.log);
+}
+
+// From the boot screen the bot clicks "开始游戏", closes the greeting, takes the free
+// ammunition in the store, makes its three choices, plays, goes back to the menu and
+// plays again; the whole run replays from its recording.
+TEST(Autoplay, FromTheBootScreenTheBotChoosesInTheMenuAndPlaysItsMatches) {
+  TempDir dir;
+  const auto recording = dir.path() / "run.jsonl";
+  const Outcome played =
+      Play(dir, FPS_SOURCE_CONTENT, 4, "boot",
+           "--autoplay --level MiGong --kind runner --difficulty easy --matches 2 --record " +
+               Quote(recording.string()));
+  std::istringstream lines(played.report);
+  std::vector<nlohmann::json> reports;
+  for (std::string line; std::getline(lines, line);) reports.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(reports.size(), 2u) << played.log;
+  for (const nlohmann::json& report : reports) {
+    EXPECT_EQ(report["level"], "MiGong");
+    EXPECT_EQ(report["kind"], 1);
+    EXPECT_EQ(report["difficulty"], 1);
+  }
+  // The store's free ammunition came before the first match.
+  EXPECT_THAT(played.log, ::testing::HasSubstr("RewardCallBack"));
+  const auto starts = [](const std::string& log) {
+    size_t n = 0;
+    for (size_t at = log.find("场景名字Start"); at != std::string::npos;
+         at = log.find("场景名字Start", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(starts(played.log), 3u) << "the menu, and back to it after each match";
+  ExpectInputOnly(ReadFile(recording), {"action", "pointer"});
+  const Outcome replayed =
+      Play(dir, FPS_SOURCE_CONTENT, 4, "boot-replayed", "--script " + Quote(recording.string()));
+  EXPECT_EQ(played.report, replayed.report);
+  EXPECT_EQ(played.log, replayed.log);
+}
+
+// Without choices the bot draws them from its seed: different seeds reach different
+// matches, each a choice the menu offers.
+TEST(Autoplay, WithoutChoicesTheSeedPicksTheMatch) {
+  TempDir dir;
+  std::set<std::string> matches;
+  for (int seed = 1; seed <= 4; ++seed) {
+    const Outcome played = Play(dir, FPS_SOURCE_CONTENT, seed, "seed" + std::to_string(seed),
+                                "--autoplay --seconds 20");
+    // 20 seconds reach the level; the run ends inside the match, which is not reported.
+    EXPECT_EQ(played.err, "");
+    std::string choice;
+    for (const char* key : {"EnemyNum:", "Difficulty:"}) {
+      const size_t at = played.log.find(key);
+      ASSERT_NE(at, std::string::npos) << key << " for seed " << seed;
+      choice += played.log.substr(at, played.log.find('\n', at) - at) + " ";
+    }
+    const size_t level = played.log.rfind("场景名字");
+    ASSERT_NE(level, std::string::npos);
+    choice += played.log.substr(level, played.log.find('\n', level) - level);
+    matches.insert(choice);
+  }
+  EXPECT_GT(matches.size(), 1u) << "every seed chose the same match";
+}
+
+// A person stands in for a window run here: a script of keys, mouse motion and
+// buttons, and fingers on the on-screen controls. Its recording, played instead of the
+// script, makes the same run.
+TEST(Recording, APersonsKeysMouseAndTouchesReplayToTheSameRun) {
+  TempDir dir;
+  const auto content = MazeContent(dir);
+  const auto script = dir.path() / "person.jsonl";
+  {
+    std::ofstream out(script);
+    out << ReadFile(std::string(FPS_FIXTURES) + "/controls/win_migong_touch.jsonl");
+    out << R"({"at": 0.05, "key": "w", "down": true})"
+           "\n"
+        << R"({"at": 0.25, "key": "w", "down": false})"
+           "\n"
+        << R"({"at": 0.06, "mouse": [700, 300], "delta": [12, -3]})"
+           "\n"
+        << R"({"at": 0.07, "mouse": [710, 300], "delta": [10, 0]})"
+           "\n"
+        << R"({"at": 0.08, "button": "rightButton", "down": true})"
+           "\n"
+        << R"({"at": 0.09, "button": "rightButton", "down": false})"
+           "\n";
+  }
+  const auto recording = dir.path() / "person-recorded.jsonl";
+  const Outcome played = Play(dir, content, 5, "person",
+                              "--scene MiGong --script " + Quote(script.string()) + " --record " +
+                                  Quote(recording.string()));
+  EXPECT_THAT(played.report, ::testing::HasSubstr("\"shots\""));
+  ExpectInputOnly(ReadFile(recording), {"key", "mouse", "button", "touch"});
+  const Outcome replayed = Play(dir, content, 5, "person-replayed",
+                                "--scene MiGong --script " + Quote(recording.string()));
+  EXPECT_EQ(played.report, replayed.report);
+  EXPECT_EQ(played.log, replayed.log);
 }
 
 }  // namespace

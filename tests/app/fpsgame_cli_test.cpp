@@ -44,7 +44,13 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
        "--audio-capture: cannot write"},
       {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
       {"--fps-cap 5000", "--fps-cap is at most 1000"},
-      {"--headless --record moves.jsonl", "--record writes the bot's input (add --autoplay)"},
+      {"--headless --frames 1 --record /nonexistent-folder/m.jsonl", "cannot write the recording"},
+      {"--headless --level MiGong", "--level is the bot's choice (add --autoplay)"},
+      {"--headless --matches 1", "--matches is the bot's choice (add --autoplay)"},
+      {"--headless --autoplay --level Maze", "--level is one of BackHouse, MiGong, Game"},
+      {"--headless --autoplay --kind dragon", "--kind is one of zombie, runner, giant"},
+      {"--headless --autoplay --difficulty 3", "--difficulty is one of easy, normal, hard"},
+      {"--headless --autoplay --matches 0", "--matches is from 1 to 10000"},
       {"--headless --frames 1 --report /nonexistent-folder/r.json", "cannot write the report file"},
   };
   for (const auto& [args, reason] : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/recorder.h"
+#include "platform/core/camera.h"
 #include "support/test_scenes.h"
 
 using testing_support::CodeSceneSource;
@@ -125,6 +126,40 @@ TEST_F(SceneTest, ReparentingAcrossScenesMovesTheObject) {
   made.transform().SetParent(&keeper->transform());
   e.LoadSceneNow("Level");
   EXPECT_NE(e.Find("Made"), nullptr);
+}
+
+// The list of enabled cameras follows enabling, hiding, destruction and scene loads, and
+// is kept in increasing depth even when a depth changes after the camera was enabled.
+TEST_F(SceneTest, TheEnabledCamerasFollowTheirObjectsInDepthOrder) {
+  using engine::Camera;
+  auto names = [this] {
+    std::string out;
+    for (const Camera* c : Camera::AllEnabled(e)) out += c->object().name() + " ";
+    return out;
+  };
+  source.Add("Cameras", [](engine::Engine& en, engine::Scene& s) {
+    en.CreateObjectIn(s, "Main").AddComponent<Camera>();
+    en.CreateObjectIn(s, "Overlay").AddComponent<Camera>()->depth = 5;
+    engine::SceneObject& hidden = en.CreateObjectIn(s, "Hidden");
+    hidden.AddComponent<Camera>();
+    hidden.SetActive(false);
+  });
+  e.LoadSceneNow("Cameras");
+  EXPECT_EQ(names(), "Main Overlay ");
+  e.Find("Overlay")->GetComponent<Camera>()->depth = -1;
+  EXPECT_EQ(names(), "Overlay Main ");
+  e.Find("Main")->GetComponent<Camera>()->SetEnabled(false);
+  e.FindIncludingHidden("Hidden")->SetActive(true);
+  EXPECT_EQ(names(), "Overlay Hidden ");
+  e.Find("Overlay")->SetActive(false);
+  EXPECT_EQ(names(), "Hidden ");
+  e.Find("Hidden")->Destroy();
+  e.RunFrames(1);
+  EXPECT_EQ(names(), "");
+  e.LoadSceneNow("Cameras");
+  EXPECT_EQ(names(), "Main Overlay ");
+  e.LoadSceneNow("Level");
+  EXPECT_EQ(names(), "") << "the cameras of an unloaded scene are gone";
 }
 
 }  // namespace
