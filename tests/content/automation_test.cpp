@@ -82,6 +82,25 @@ TEST_F(AutomationTest, LinesRunWhenTheirTimeHasCome) {
   EXPECT_TRUE(script->finished());
 }
 
+// Lines by frame run at the start of their frame, before that frame's timed lines,
+// whatever their order in the file.
+TEST_F(AutomationTest, LinesByFrameRunInTheirFrameBeforeTimedOnes) {
+  Load(
+      R"({"frame": 3, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 5}}
+{"at": 0.0, "call": {"object": "Root/Box", "component": "Counter", "method": "Reset"}}
+{"frame": 1, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 2}}
+{"frame": 3, "call": {"object": "Root/Box", "component": "Counter", "method": "Scale", "arg": 7}})");
+  e.RunFrames(1);
+  EXPECT_EQ(box()->count, 0) << "frame 1 added 2, then the timed reset ran";
+  e.RunFrames(1);
+  EXPECT_EQ(box()->scale, 1);
+  EXPECT_FALSE(script->finished());
+  e.RunFrames(1);
+  EXPECT_EQ(box()->count, 5);
+  EXPECT_EQ(box()->scale, 7);
+  EXPECT_TRUE(script->finished());
+}
+
 TEST_F(AutomationTest, MessagesAndDumps) {
   script->Run(R"({"message": {"object": "Box", "method": "OnHostSays", "value": "你好"}})"_json);
   EXPECT_TRUE(e.log().Contains("host said '你好'"));
@@ -107,7 +126,13 @@ TEST_F(AutomationTest, ScriptErrorsNameTheLine) {
   EXPECT_THAT(error("{\"at\": 0, \"quit\": true}\nnot json"),
               HasSubstr("test.jsonl:2: not a JSON line"));
   EXPECT_THAT(error(R"({"quit": true})"),
-              HasSubstr("test.jsonl:1: every line needs a number \"at\""));
+              HasSubstr("test.jsonl:1: every line needs a number \"at\" or a \"frame\""));
+  EXPECT_THAT(error(R"({"at": 1, "frame": 2, "quit": true})"),
+              HasSubstr("test.jsonl:1: a line has \"at\" or \"frame\", not both"));
+  for (const char* frame : {"-1", "1.5", "\"2\""})
+    EXPECT_THAT(error(std::string(R"({"frame": )") + frame + R"(, "quit": true})"),
+                HasSubstr("\"frame\" is a whole number of at least 0"))
+        << frame;
   EXPECT_THAT(error(R"({"at": 1, "fly": true})"), HasSubstr("unknown command 'fly'"));
 }
 
