@@ -101,6 +101,7 @@ struct AutoplayBot::State {
   double changeAt = -1e9;
 
   engine::Ref<engine::SceneObject> lastTarget;
+  std::vector<engine::SceneObject*> enemies;  // kept from frame to frame
   std::vector<Vec3> path;
   size_t corner = 0;
   double pathAt = -1e9;
@@ -315,7 +316,8 @@ void AutoplayBot::State::Play(engine::SceneObject& player) {
   float targetDistance = kSightRange;
   const engine::SceneObject* previous = lastTarget.Get();
   float previousDistance = -1;
-  for (engine::SceneObject* enemy : engine.FindAllWithTag("Enemy")) {
+  engine.FindAllWithTag("Enemy", enemies);
+  for (engine::SceneObject* enemy : enemies) {
     const Vec3 to = enemy->transform().position() - eyeAt;
     const float distance = std::sqrt(to.x * to.x + to.y * to.y + to.z * to.z);
     if (distance >= kSightRange || distance < 1e-3f) continue;

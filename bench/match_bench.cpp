@@ -135,9 +135,11 @@ Match MeasureMatch(const std::string& level, unsigned long long seed, int traceA
   ms.reserve(1 << 18);
   uint64_t allocations = 0, steadyAllocations = 0;
   bool traced = false;
+  long levelFrames = 0;
   while (!session.Finished()) {
     const bool inLevel = e.activeScene() && e.activeScene()->name() == level;
-    if (inLevel && !traced) {
+    // Traces start ten seconds into the match, past the load and the first frames.
+    if (inLevel && !traced && ++levelFrames > 600) {
       fps_test::TraceNextAllocations(traceAllocations);
       traced = true;
     }

@@ -168,38 +168,51 @@ std::vector<SceneObject*> Engine::AllObjects() const {
 
 std::vector<Scene*> Engine::loadedScenes() const {
   std::vector<Scene*> out;
-  if (active_ && active_->loaded_) out.push_back(active_.get());
-  out.push_back(persistent_.get());
+  for (Scene* s : LoadedSceneSlots())
+    if (s) out.push_back(s);
   return out;
 }
 
+std::array<Scene*, 2> Engine::LoadedSceneSlots() const {
+  return {active_ && active_->loaded_ ? active_.get() : nullptr, persistent_.get()};
+}
+
 SceneObject* Engine::Find(std::string_view name) const {
-  for (Scene* s : loadedScenes())
-    for (const auto& o : s->objects_)
-      if (o->name_ == name && o->activeInHierarchy_ && !o->destroyPending_) return o.get();
+  for (Scene* s : LoadedSceneSlots())
+    if (s)
+      for (const auto& o : s->objects_)
+        if (o->name_ == name && o->activeInHierarchy_ && !o->destroyPending_) return o.get();
   return nullptr;
 }
 
 SceneObject* Engine::FindIncludingHidden(std::string_view name) const {
-  for (Scene* s : loadedScenes())
-    for (const auto& o : s->objects_)
-      if (o->name_ == name && !o->destroyPending_) return o.get();
+  for (Scene* s : LoadedSceneSlots())
+    if (s)
+      for (const auto& o : s->objects_)
+        if (o->name_ == name && !o->destroyPending_) return o.get();
   return nullptr;
 }
 
 SceneObject* Engine::FindWithTag(std::string_view tag) const {
-  for (Scene* s : loadedScenes())
-    for (const auto& o : s->objects_)
-      if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroyPending_) return o.get();
+  for (Scene* s : LoadedSceneSlots())
+    if (s)
+      for (const auto& o : s->objects_)
+        if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroyPending_) return o.get();
   return nullptr;
 }
 
 std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (Scene* s : loadedScenes())
-    for (const auto& o : s->objects_)
-      if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroyPending_) out.push_back(o.get());
+  FindAllWithTag(tag, out);
   return out;
+}
+
+void Engine::FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const {
+  out.clear();
+  for (Scene* s : LoadedSceneSlots())
+    if (s)
+      for (const auto& o : s->objects_)
+        if (o->tag_ == tag && o->activeInHierarchy_ && !o->destroyPending_) out.push_back(o.get());
 }
 
 SceneObject* Engine::FindByPath(std::string_view path) const {
@@ -207,11 +220,12 @@ SceneObject* Engine::FindByPath(std::string_view path) const {
   const std::string_view rootName = path.substr(0, slash);
   const std::string_view rest =
       slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  for (Scene* s : loadedScenes())
-    for (const auto& o : s->objects_) {
-      if (o->parent() || o->name_ != rootName || o->destroyPending_) continue;
-      if (SceneObject* found = rest.empty() ? o.get() : o->FindChild(rest)) return found;
-    }
+  for (Scene* s : LoadedSceneSlots())
+    if (s)
+      for (const auto& o : s->objects_) {
+        if (o->parent() || o->name_ != rootName || o->destroyPending_) continue;
+        if (SceneObject* found = rest.empty() ? o.get() : o->FindChild(rest)) return found;
+      }
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 //  11. destruction of objects marked for it        12. pending scene load / activation
 // Within a step, systems run in the order of platform/core/system_order.h.
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -201,6 +202,8 @@ class Engine {
   SceneObject* FindIncludingHidden(std::string_view name) const;
   SceneObject* FindWithTag(std::string_view tag) const;
   std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+  // The same into a vector the caller keeps, so that a per-frame search allocates nothing.
+  void FindAllWithTag(std::string_view tag, std::vector<SceneObject*>& out) const;
   // An object by path from its root ("Canvas/Panel/Button"), hidden ones included.
   SceneObject* FindByPath(std::string_view path) const;
 
@@ -250,6 +253,10 @@ class Engine {
   void Schedule(Component& c, std::string_view method, float delay);
   void CancelScheduled(Component& c, std::string_view method);
   bool IsScheduled(const Component& c, std::string_view method) const;
+
+  // The active scene (null while none is loaded) and the persistent one, without the
+  // vector that loadedScenes() makes: the lookups run every frame.
+  std::array<Scene*, 2> LoadedSceneSlots() const;
 
   void CheckSystem(const EngineSystem& system) const;
   void InsertSystem(EngineSystem& system);

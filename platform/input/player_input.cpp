@@ -163,9 +163,20 @@ void PlayerInput::Emit(InputAction& action, InputValue value) {
 void PlayerInput::Deliver(InputAction& action, ActionPhase phase, const InputValue& value,
                           bool becamePressed) {
   auto stillDelivering = [this] { return releasing_ || isActiveAndEnabled(); };
-  const std::string handlerName = "On" + action.name();
-  std::vector<engine::Ref<engine::Component>> targets;
+  std::vector<engine::Ref<engine::Component>> nestedTargets;
+  std::string nestedName;
+  const bool nested = delivering_ > 0;
+  std::vector<engine::Ref<engine::Component>>& targets = nested ? nestedTargets : deliveryTargets_;
+  std::string& handlerName = nested ? nestedName : handlerName_;
+  handlerName.assign("On");
+  handlerName += action.name();
+  targets.clear();
   for (const auto& c : object().components()) targets.emplace_back(c.get());
+  struct Depth {
+    int& n;
+    explicit Depth(int& count) : n(count) { ++n; }
+    ~Depth() { --n; }
+  } depth(delivering_);
   for (const engine::Ref<engine::Component>& ref : targets) {
     if (!stillDelivering()) return;
     engine::Component* c = ref.Get();

@@ -112,6 +112,11 @@ class PlayerInput final : public engine::Component {
   bool built_ = false;
   std::vector<std::unique_ptr<InputAction>> actionList_;
   bool releasing_ = false;  // delivering the releases of OnDisabled
+  // Kept from delivery to delivery, so that the action messages of a frame allocate
+  // nothing; a delivery made from inside a handler takes its own.
+  std::vector<engine::Ref<engine::Component>> deliveryTargets_;
+  std::string handlerName_;
+  int delivering_ = 0;
 };
 
 }  // namespace input
