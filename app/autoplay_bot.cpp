@@ -165,9 +165,11 @@ struct AutoplayBot::State {
 
   void Look(float yawError, float pitchError) {
     const float k = kAimGain / Sensitivity();
-    Vector("Look", look,
-           {std::clamp(yawError * k, -kMaxLookStep, kMaxLookStep),
-            std::clamp(pitchError * k, -kMaxLookStep, kMaxLookStep)});
+    const Vec2 wanted{std::clamp(yawError * k, -kMaxLookStep, kMaxLookStep),
+                      std::clamp(pitchError * k, -kMaxLookStep, kMaxLookStep)};
+    // Most of the last turn carries on: the hand moves smoothly rather than answering
+    // each kick of the recoil at once, which would shake the view from frame to frame.
+    Vector("Look", look, wanted * 0.4f + look * 0.6f);
   }
 
   void PlanWander(const nav::NavWorld& nav, Vec3 from) {

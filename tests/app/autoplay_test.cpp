@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -69,13 +70,36 @@ Outcome Play(const TempDir& dir, const std::filesystem::path& content, int seed,
   return {Deterministic(ReadFile(report)), log, r.err};
 }
 
+// The share of frames in which the bot's turn reverses against the frame before (by more
+// than a fifth of a degree each way): a view that shakes from frame to frame is no match
+// to watch.
+double TurnReversals(const std::string& recording) {
+  std::istringstream lines(recording);
+  long frames = 0, reversals = 0, lastFrame = -1;
+  float lastYaw = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    if (!j.contains("action") || j["action"] != "Look" || !j.contains("value")) continue;
+    const float yaw = j["value"][0].get<float>();
+    if (j["frame"].get<long>() == lastFrame + 1) {
+      ++frames;
+      if (yaw * lastYaw < 0 && std::abs(yaw) > 0.2f && std::abs(lastYaw) > 0.2f) ++reversals;
+    }
+    lastFrame = j["frame"].get<long>();
+    lastYaw = yaw;
+  }
+  return frames ? static_cast<double>(reversals) / static_cast<double>(frames) : 0;
+}
+
 TEST(Autoplay, TheBotWinsTheMazeOnTheEasiestDifficultyAndRepeatsItsReports) {
   TempDir dir;
   const auto content = MazeContent(dir);
   for (int seed = 1; seed <= 5; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const Outcome first =
-        Play(dir, content, seed, "a" + std::to_string(seed), "--scene MiGong --autoplay");
+    const auto recording = dir.path() / ("a" + std::to_string(seed) + ".jsonl");
+    const Outcome first = Play(dir, content, seed, "a" + std::to_string(seed),
+                               "--scene MiGong --autoplay --record " + Quote(recording.string()));
+    EXPECT_LT(TurnReversals(ReadFile(recording)), 0.08);
     const Outcome second =
         Play(dir, content, seed, "b" + std::to_string(seed), "--scene MiGong --autoplay");
     const nlohmann::json report = nlohmann::json::parse(first.report);
