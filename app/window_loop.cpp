@@ -213,7 +213,7 @@ int RunWindow(Session& session) {
   }
   WindowEvents events(engine, *window);
   // A recorded run steps the game by the fixed step, so that the recording plays the same
-  // run again (headless or in a window); so does one given --fixed-dt.
+  // run again in a window given that step; so does one given --fixed-dt.
   const bool fixedSteps = session.options().fixedDtGiven || session.options().record;
   const double rate = session.options().fpsCap.value_or(DisplayRate(window->handle()));
   FramePacer pacer(1.0 / rate);
