@@ -24,6 +24,7 @@
 
 #include "app/session.h"
 #include "enemies/object_pool.h"
+#include "frame_figures.h"
 #include "nav_mesh_builder.h"
 #include "platform/core/scene_object.h"
 #include "platform/nav/nav_agent.h"
@@ -36,20 +37,8 @@ namespace {
 using engine::Vec3;
 using Clock = std::chrono::steady_clock;
 
-struct Figures {
-  double meanMs = 0;
-  double p99Ms = 0;
-};
-
-Figures Summarise(std::vector<double> ms) {
-  Figures f;
-  if (ms.empty()) return f;
-  for (double m : ms) f.meanMs += m;
-  f.meanMs /= static_cast<double>(ms.size());
-  std::sort(ms.begin(), ms.end());
-  f.p99Ms = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
-  return f;
-}
+using bench::Figures;
+using bench::Summarise;
 
 app::Options GameOptions() {
   app::Options o;

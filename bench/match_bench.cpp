@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "frame_figures.h"
 #include "platform/input/input_system.h"
 #include "platform/nav/nav_world.h"
 #include "support/counting_allocator.h"
@@ -34,19 +35,8 @@ double MsSince(Clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
-struct Figures {
-  double meanMs = 0, p99Ms = 0;
-};
-
-Figures Summarise(std::vector<double> ms) {
-  Figures f;
-  if (ms.empty()) return f;
-  for (double m : ms) f.meanMs += m;
-  f.meanMs /= static_cast<double>(ms.size());
-  std::sort(ms.begin(), ms.end());
-  f.p99Ms = ms[std::min(ms.size() - 1, static_cast<size_t>(static_cast<double>(ms.size()) * 0.99))];
-  return f;
-}
+using bench::Figures;
+using bench::Summarise;
 
 app::Options BaseOptions(const std::string& scene) {
   app::Options o;

@@ -61,6 +61,9 @@ Outcome Play(const TempDir& dir, const std::filesystem::path& content, int seed,
                                      Quote(report.string()) + " --data-dir " +
                                      Quote(data.string()) + " " + extra);
   EXPECT_EQ(r.exitCode, 0) << r.err;
+  // Under the asan preset a whole match is a sanitizer run: nothing may be reported.
+  EXPECT_THAT(r.err, ::testing::Not(::testing::HasSubstr("Sanitizer")));
+  EXPECT_THAT(r.err, ::testing::Not(::testing::HasSubstr("runtime error")));
   std::string log;
   std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);)
