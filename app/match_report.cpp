@@ -77,7 +77,7 @@ void MatchReport::BeginFrame() {
   const bool inLevel = engine_.activeScene() && engine_.Find("GameManager") &&
                        engine_.FindByPath("MatchCanvas/GameWinPanel");
   if (match_ && (!inLevel || engine_.activeScene() != match_->scene)) {
-    if (match_->overShown) Write(false);
+    Write(match_->overShown ? "lost" : "left");
     match_.reset();
   }
   if (!inLevel) {
@@ -117,18 +117,18 @@ void MatchReport::Observe() {
 
   if (Shown(engine_, "MatchCanvas/GameOverPanel")) m.overShown = true;
   if (Shown(engine_, "MatchCanvas/GameWinPanel")) {
-    Write(true);
+    Write("won");
     match_.reset();
     finishedScene_ = engine_.activeScene();
   }
 }
 
 void MatchReport::Finish() {
-  if (match_ && match_->overShown) Write(false);
+  if (match_) Write(match_->overShown ? "lost" : "unfinished");
   match_.reset();
 }
 
-void MatchReport::Write(bool won) {
+void MatchReport::Write(const char* result) {
   Match& m = *match_;
   game::FPSGameData* record = GameRecord(engine_);
   std::vector<float> sorted = m.frameMs;
@@ -143,7 +143,7 @@ void MatchReport::Write(bool won) {
       {"kind", m.kind},
       {"difficulty", m.difficulty},
       {"seed", seed_},
-      {"result", won ? "won" : "lost"},
+      {"result", result},
       {"matchSeconds", engine_.time().realtimeSinceStartup - m.startTime},
       {"enemiesFelled", std::max(0, m.enemiesBefore - std::max(0, record->LevelEnemyMaxNum))},
       {"shots", m.shots},

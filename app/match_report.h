@@ -2,8 +2,10 @@
 // The results of each match, read the way a player reads them: the heads-up numbers
 // (coins, health, rounds in the magazine and in reserve, enemies left), the win and
 // game-over panels, and the crosshair over an enemy when a round leaves the gun. At the
-// end of a match (the win panel shows, or the level is left or the run ends while the
-// game-over panel shows) one JSON line goes to the report file.
+// end of a match (the win panel shows, the level is left, or the run ends in the level)
+// one JSON line goes to the report file. Its "result" is "won",
+// "lost" (the game-over panel showed and no win followed), "left" (the player left the
+// level before either) or "unfinished" (the run ended before either).
 //
 // Everything in a line but "wallFrameMsMean" and "wallFrameMsP99" follows from the
 // seed, the fixed step, the content and the input: those two are wall-clock frame times
@@ -25,7 +27,8 @@ class MatchReport final : public engine::EngineSystem {
                               unsigned long long seed);
   static MatchReport* Of(engine::Engine& engine) { return engine.Service<MatchReport>(); }
 
-  // Writes the match still going, if any, as it stands (the run is ending).
+  // Writes the match still going, if any, as it stands (the run is ending): "lost" if
+  // the game-over panel showed, else "unfinished".
   void Finish();
   int matchesWritten() const { return written_; }
 
@@ -35,7 +38,7 @@ class MatchReport final : public engine::EngineSystem {
   struct Match;
   void Start();
   void Observe();
-  void Write(bool won);
+  void Write(const char* result);
 
   engine::Engine& engine_;
   unsigned long long seed_;

@@ -211,6 +211,34 @@ TEST(Autoplay, WithoutChoicesTheSeedPicksTheMatch) {
   EXPECT_GT(matches.size(), 1u) << "every seed chose the same match";
 }
 
+// A match that neither is won nor lost is still reported, as what it was: the player
+// left it from the pause panel, or the run ended in it.
+TEST(Autoplay, AMatchCutShortIsReportedAsLeftOrUnfinished) {
+  TempDir dir;
+  const auto content = MazeContent(dir);
+  const auto leave = dir.path() / "leave.jsonl";
+  std::ofstream(leave) << R"({"at": 1.0, "click": "MatchCanvas/PauseButton"})"
+                          "\n"
+                       << R"({"at": 1.5, "click": "MatchCanvas/PausePanel/Box/MenuButton"})"
+                          "\n"
+                       << R"({"at": 3.0, "quit": true})"
+                          "\n";
+  const struct {
+    std::string args, result;
+  } cases[] = {
+      {"--scene MiGong --script " + Quote(leave.string()), "left"},
+      {"--scene MiGong --autoplay --seconds 3", "unfinished"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome played = Play(dir, content, 1, "cut", c.args);
+    ASSERT_FALSE(played.report.empty());
+    const nlohmann::json report = nlohmann::json::parse(played.report);
+    EXPECT_EQ(report["result"], c.result);
+    EXPECT_EQ(report["level"], "MiGong");
+  }
+}
+
 // A person stands in for a window run here: a script of keys, mouse motion and
 // buttons, and fingers on the on-screen controls. Its recording, played instead of the
 // script, makes the same run.
