@@ -25,6 +25,10 @@ import matplotlib.pyplot as plt  # noqa: E402
 LEVELS = ["BackHouse", "MiGong", "Game"]
 DIFFICULTIES = ["easy", "normal", "hard"]
 KINDS = ["zombie", "runner", "giant"]
+# Game time a run may take (the boot screen and the menu included); a match still going
+# then is "unfinished".
+LIMIT_SECONDS = 1200
+NOTES_MARKER = "<!-- notes: kept when the figures are made again -->"
 
 
 def play(game, content, level, difficulty, seed, scratch):
@@ -33,6 +37,7 @@ def play(game, content, level, difficulty, seed, scratch):
     subprocess.run(
         [game, "--headless", "--content", content, "--autoplay", "--level", level,
          "--difficulty", difficulty, "--seed", str(seed), "--auto-reward", "0.5",
+         "--seconds", str(LIMIT_SECONDS),
          "--host-log", os.path.join(scratch, name + ".host"),
          "--report", report, "--data-dir", os.path.join(scratch, name + "-data")],
         check=True, stdout=subprocess.DEVNULL)
@@ -65,6 +70,7 @@ def main():
         for difficulty in DIFFICULTIES:
             reports = [r for r in results[(level, difficulty)] if r]
             won = [r for r in reports if r["result"] == "won"]
+            unfinished = [r for r in reports if r["result"] == "unfinished"]
             minutes = sorted(r["matchSeconds"] / 60 for r in reports)
             won_minutes = sorted(r["matchSeconds"] / 60 for r in won)
             felled = sum(r["enemiesFelled"] for r in reports) / max(len(reports), 1)
@@ -72,6 +78,7 @@ def main():
             rows.append({
                 "level": level, "difficulty": difficulty, "matches": len(reports),
                 "won": len(won), "rate": len(won) / max(len(reports), 1),
+                "unfinished": len(unfinished),
                 "median": minutes[len(minutes) // 2] if minutes else 0,
                 "wonMedian": won_minutes[len(won_minutes) // 2] if won_minutes else None,
                 "minutes": minutes, "felled": felled, "accuracy": accuracy,
@@ -118,18 +125,29 @@ def write_page(rows, seeds, path):
         "python3-matplotlib); the figures are the game's own, the same on every run of one",
         "build.",
         "",
-        "| level | difficulty | matches | won | win rate | median length (min) | median won (min) | enemies felled (mean) | hits per shot |",
-        "|---|---|---|---|---|---|---|---|---|",
+        f"A run may take {LIMIT_SECONDS // 60} minutes of game time; a match still going then counts as",
+        "unfinished (not won). Lengths count every match, unfinished ones at the time they",
+        "were cut.",
+        "",
+        "| level | difficulty | matches | won | unfinished | win rate | median length (min) | median won (min) | enemies felled (mean) | hits per shot |",
+        "|---|---|---|---|---|---|---|---|---|---|",
     ]
     for r in rows:
         won_median = f"{r['wonMedian']:.1f}" if r["wonMedian"] is not None else "–"
         lines.append(
-            f"| {r['level']} | {r['difficulty']} | {r['matches']} | {r['won']} | "
+            f"| {r['level']} | {r['difficulty']} | {r['matches']} | {r['won']} | {r['unfinished']} | "
             f"{100 * r['rate']:.0f} % | {r['median']:.1f} | {won_median} | "
             f"{r['felled']:.1f} | {r['accuracy']:.2f} |")
     lines += ["", "![Win rate and match length per level and difficulty](balance.png)", ""]
+    # What people wrote about the figures, below the marker, stays.
+    notes = NOTES_MARKER + "\n"
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            old = f.read()
+        if NOTES_MARKER in old:
+            notes = old[old.index(NOTES_MARKER):]
     with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(lines))
+        f.write("\n".join(lines) + "\n" + notes)
 
 
 if __name__ == "__main__":
