@@ -274,4 +274,35 @@ TEST(Recording, APersonsKeysMouseAndTouchesReplayToTheSameRun) {
   EXPECT_EQ(played.log, replayed.log);
 }
 
+// In a window the game steps by the fixed step while it records, so a window run replays
+// frame for frame in a window given that step (here under a virtual X server).
+TEST(Recording, AWindowRunReplaysInAWindow) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  TempDir dir;
+  const auto content = MazeContent(dir);
+  const auto recording = dir.path() / "window.jsonl";
+  auto run = [&](const std::string& name, const std::string& extra) {
+    const auto report = dir.path() / (name + ".json");
+    const auto r = testing_support::RunCommand(
+        // As for the other window tests: the GL driver's allocations outlive the process's.
+        dir,
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
+            Quote(FPSGAME_BINARY) + " --content " + Quote(content.string()) +
+            " --scene MiGong --seed 2 --auto-reward 0.5 --host-log " +
+            Quote((dir.path() / (name + ".host")).string()) + " --data-dir " +
+            Quote((dir.path() / (name + "-data")).string()) + " --report " +
+            Quote(report.string()) + " " + extra);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return Deterministic(ReadFile(report));
+  };
+  const std::string played =
+      run("window", "--autoplay --frames 240 --record " + Quote(recording.string()));
+  if (played.empty() && ReadFile(recording).empty()) GTEST_SKIP() << "no window in this build";
+  ExpectInputOnly(ReadFile(recording), {"action", "screen"});
+  const std::string replayed =
+      run("window-replayed", "--fixed-dt 0.016666668 --script " + Quote(recording.string()));
+  EXPECT_THAT(played, ::testing::HasSubstr("\"unfinished\""));
+  EXPECT_EQ(played, replayed);
+}
+
 }  // namespace

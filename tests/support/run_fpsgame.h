@@ -31,18 +31,23 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// `args` are passed as they are (already quoted where needed).
-inline RunResult RunFpsgame(const TempDir& dir, const std::string& args) {
+// A shell command line, run as it is, with what it printed.
+inline RunResult RunCommand(const TempDir& dir, const std::string& commandLine) {
   const auto out = dir.path() / "stdout.txt";
   const auto err = dir.path() / "stderr.txt";
-  const std::string cmd = Quote(FPSGAME_BINARY) + " " + args + " </dev/null >" +
-                          Quote(out.string()) + " 2>" + Quote(err.string());
+  const std::string cmd =
+      commandLine + " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
   const int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   r.out = ReadFile(out);
   r.err = ReadFile(err);
   return r;
+}
+
+// `args` are passed as they are (already quoted where needed).
+inline RunResult RunFpsgame(const TempDir& dir, const std::string& args) {
+  return RunCommand(dir, Quote(FPSGAME_BINARY) + " " + args);
 }
 
 }  // namespace testing_support
