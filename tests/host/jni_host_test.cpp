@@ -203,6 +203,7 @@ TEST_F(JniHostTest, HundredThousandCallsLeaveNoLocalReferences) {
   EXPECT_EQ(LocalReferencesOfThisThread(*vm_, env), idle + 40);
   for (jobject o : held) env.DeleteLocalRef(o);
   EXPECT_EQ(LocalReferencesOfThisThread(*vm_, env), idle);
+  DesktopJvm::TakeOutput();  // older Java 17 updates warn of the 40 held on purpose
 }
 
 TEST_F(JniHostTest, AnswersFromOtherThreadsArriveOnTheMainThread) {
