@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -207,4 +209,119 @@ TEST_F(AudioSourceTest, CaptureRecordsTheMixOnTheEnginesClock) {
 TEST_F(AudioSourceTest, CaptureToAFolderThatIsNotThereIsRefused) {
   EXPECT_THROW(system().StartCapture("/nonexistent-folder/capture.wav"), audio::AudioError);
   EXPECT_FALSE(system().capturing());
+}
+
+namespace {
+
+// What the game sees of three sources over two seconds of frames, under one script of
+// plays, pauses, a listener pause and a loop turned off; with a capture mixing it all or
+// with nothing mixing. Each line is one frame.
+struct Timeline {
+  std::vector<std::string> frames;
+  int64_t mixedFrames = 0;
+};
+
+Timeline RunScript(const std::filesystem::path* capture) {
+  engine::Engine engine;
+  audio::RegisterAudioTypes(engine.types());
+  audio::InstallAudio(engine);
+  audio::AudioSystem& system = *audio::AudioSystem::Of(engine);
+  if (capture) system.StartCapture(*capture);
+  auto clip = audio::AudioClip::FromPcm("tone", Tone(0.5f));
+  auto source = [&](bool loop) {
+    auto* s = engine.CreateObject("Speaker").AddComponent<audio::AudioSource>();
+    s->clip = clip.get();
+    s->loop = loop;
+    return s;
+  };
+  audio::AudioSource* once = source(false);
+  audio::AudioSource* looped = source(true);
+  audio::AudioSource* late = source(false);
+  Timeline t;
+  for (int frame = 0; frame < 120; ++frame) {
+    switch (frame) {
+      case 0:
+        once->Play();
+        looped->Play();
+        break;
+      case 10:
+        looped->Pause();
+        break;
+      case 15:
+        once->Play();  // again, from the start
+        break;
+      case 20:
+        looped->UnPause();
+        break;
+      case 40:
+        system.SetListenerPaused(true);
+        late->Play();  // waits for the listener
+        break;
+      case 55:
+        system.SetListenerPaused(false);
+        break;
+      case 70:
+        looped->loop = false;
+        break;
+    }
+    engine.RunFrames(1);
+    std::string line;
+    for (const audio::AudioSource* s : {once, looped, late})
+      line += std::to_string(s->isPlaying()) + std::to_string(s->isPaused()) + " " +
+              std::to_string(std::lround(s->playbackTime() * 1000)) + " ";
+    t.frames.push_back(line);
+  }
+  t.mixedFrames = system.mixedFrames();
+  return t;
+}
+
+}  // namespace
+
+// Nothing mixes a headless run that nobody records, yet the sources play, pause and end on
+// exactly the same frames as when a capture mixes every one of them.
+TEST(AudioTimeline, SourcesKeepTheSameTimeWhetherMixedOrNot) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("fpsgame-timeline-" + std::to_string(::getpid()) + ".wav");
+  const Timeline silent = RunScript(nullptr);
+  const Timeline mixed = RunScript(&file);
+  std::filesystem::remove(file);
+  EXPECT_EQ(silent.mixedFrames, 0);
+  EXPECT_NEAR(static_cast<double>(mixed.mixedFrames), 2.0 * 44100, 2);
+  ASSERT_EQ(silent.frames.size(), mixed.frames.size());
+  for (size_t i = 0; i < silent.frames.size(); ++i)
+    EXPECT_EQ(silent.frames[i], mixed.frames[i]) << "frame " << i;
+  // The half-second one-shot, started again at frame 15 and held by the listener over
+  // frames 40 to 54, is 0.483 s in at frame 58 and over at frame 59.
+  EXPECT_EQ(silent.frames[39].substr(0, 6), "10 417");
+  EXPECT_EQ(silent.frames[54].substr(0, 6), "10 417");
+  EXPECT_EQ(silent.frames[58].substr(0, 6), "10 483");
+  EXPECT_EQ(silent.frames[59].substr(0, 6), "00 0 1");
+}
+
+// A capture that starts while voices are under way hears each from where the engine has
+// it: the rest of a one-shot, nothing of a paused voice until it goes on.
+TEST_F(AudioSourceTest, CaptureTakesUpVoicesWhereTheyAre) {
+  audio::AudioSource& once = NewSource();
+  audio::AudioSource& held = NewSource(true);
+  once.Play();
+  held.Play();
+  engine_.RunSeconds(0.1);
+  held.Pause();
+  engine_.RunSeconds(0.2);  // once is 0.3 s in
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("fpsgame-capture-late-" + std::to_string(::getpid()) + ".wav");
+  system().StartCapture(file);
+  engine_.RunSeconds(0.4);
+  held.UnPause();
+  engine_.RunSeconds(0.3);
+  system().StopCapture();
+  const int64_t mixed = system().mixedFrames();
+  engine_.RunSeconds(0.2);
+  EXPECT_EQ(system().mixedFrames(), mixed) << "no mixing once the capture stops";
+  const audio::PcmData pcm = audio::LoadWavFile(file);
+  std::filesystem::remove(file);
+  EXPECT_NEAR(pcm.lengthSeconds(), 0.7f, 0.05f);
+  EXPECT_GT(Energy(pcm, 0.0, 0.15), 1000);   // the one-shot's last 0.2 s
+  EXPECT_LT(Energy(pcm, 0.25, 0.38), 10);    // over, and the paused voice silent
+  EXPECT_GT(Energy(pcm, 0.45, 0.65), 1000);  // the paused voice going on
 }
