@@ -14,24 +14,16 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "tests/audio/audio_timeline.h"
 
 namespace {
-
-audio::PcmData Tone(float seconds) {
-  audio::PcmData pcm;
-  pcm.sampleRate = 22050;
-  const auto n = static_cast<size_t>(seconds * static_cast<float>(pcm.sampleRate));
-  for (size_t i = 0; i < n; ++i)
-    pcm.samples.push_back(static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 0.05)));
-  return pcm;
-}
 
 class AudioSourceTest : public ::testing::Test {
  protected:
   AudioSourceTest() {
     audio::RegisterAudioTypes(engine_.types());
     audio::InstallAudio(engine_);
-    clip_ = audio::AudioClip::FromPcm("tone", Tone(0.5f));
+    clip_ = audio::AudioClip::FromPcm("tone", testing_support::Tone(0.5f));
   }
 
   audio::AudioSource& NewSource(bool loop = false, bool ignoreListenerPause = false) {
@@ -211,79 +203,13 @@ TEST_F(AudioSourceTest, CaptureToAFolderThatIsNotThereIsRefused) {
   EXPECT_FALSE(system().capturing());
 }
 
-namespace {
-
-// What the game sees of three sources over two seconds of frames, under one script of
-// plays, pauses, a listener pause and a loop turned off; with a capture mixing it all or
-// with nothing mixing. Each line is one frame.
-struct Timeline {
-  std::vector<std::string> frames;
-  int64_t mixedFrames = 0;
-};
-
-Timeline RunScript(const std::filesystem::path* capture) {
-  engine::Engine engine;
-  audio::RegisterAudioTypes(engine.types());
-  audio::InstallAudio(engine);
-  audio::AudioSystem& system = *audio::AudioSystem::Of(engine);
-  if (capture) system.StartCapture(*capture);
-  auto clip = audio::AudioClip::FromPcm("tone", Tone(0.5f));
-  auto source = [&](bool loop) {
-    auto* s = engine.CreateObject("Speaker").AddComponent<audio::AudioSource>();
-    s->clip = clip.get();
-    s->loop = loop;
-    return s;
-  };
-  audio::AudioSource* once = source(false);
-  audio::AudioSource* looped = source(true);
-  audio::AudioSource* late = source(false);
-  Timeline t;
-  for (int frame = 0; frame < 120; ++frame) {
-    switch (frame) {
-      case 0:
-        once->Play();
-        looped->Play();
-        break;
-      case 10:
-        looped->Pause();
-        break;
-      case 15:
-        once->Play();  // again, from the start
-        break;
-      case 20:
-        looped->UnPause();
-        break;
-      case 40:
-        system.SetListenerPaused(true);
-        late->Play();  // waits for the listener
-        break;
-      case 55:
-        system.SetListenerPaused(false);
-        break;
-      case 70:
-        looped->loop = false;
-        break;
-    }
-    engine.RunFrames(1);
-    std::string line;
-    for (const audio::AudioSource* s : {once, looped, late})
-      line += std::to_string(s->isPlaying()) + std::to_string(s->isPaused()) + " " +
-              std::to_string(std::lround(s->playbackTime() * 1000)) + " ";
-    t.frames.push_back(line);
-  }
-  t.mixedFrames = system.mixedFrames();
-  return t;
-}
-
-}  // namespace
-
 // Nothing mixes a headless run that nobody records, yet the sources play, pause and end on
 // exactly the same frames as when a capture mixes every one of them.
 TEST(AudioTimeline, SourcesKeepTheSameTimeWhetherMixedOrNot) {
   const auto file = std::filesystem::temp_directory_path() /
                     ("fpsgame-timeline-" + std::to_string(::getpid()) + ".wav");
-  const Timeline silent = RunScript(nullptr);
-  const Timeline mixed = RunScript(&file);
+  const testing_support::AudioTimeline silent = testing_support::RunAudioScript({}, nullptr);
+  const testing_support::AudioTimeline mixed = testing_support::RunAudioScript({}, &file);
   std::filesystem::remove(file);
   EXPECT_EQ(silent.mixedFrames, 0);
   EXPECT_NEAR(static_cast<double>(mixed.mixedFrames), 2.0 * 44100, 2);
