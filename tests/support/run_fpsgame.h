@@ -45,9 +45,10 @@ inline RunResult RunCommand(const TempDir& dir, const std::string& commandLine) 
   return r;
 }
 
-// `args` are passed as they are (already quoted where needed).
+// `args` are passed as they are (already quoted where needed). A cross build runs the
+// program under its emulator (FPS_TEST_EMULATOR).
 inline RunResult RunFpsgame(const TempDir& dir, const std::string& args) {
-  return RunCommand(dir, Quote(FPSGAME_BINARY) + " " + args);
+  return RunCommand(dir, FPS_TEST_EMULATOR + Quote(FPSGAME_BINARY) + " " + args);
 }
 
 }  // namespace testing_support
