@@ -285,13 +285,14 @@ TEST(Recording, AWindowRunReplaysInAWindow) {
     const auto report = dir.path() / (name + ".json");
     const auto r = testing_support::RunCommand(
         // As for the other window tests: the GL driver's allocations outlive the process's.
-        dir,
-        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 1280x720x24' " +
-            FPS_TEST_EMULATOR + Quote(FPSGAME_BINARY) + " --content " + Quote(content.string()) +
-            " --scene MiGong --seed 2 --auto-reward 0.5 --host-log " +
-            Quote((dir.path() / (name + ".host")).string()) + " --data-dir " +
-            Quote((dir.path() / (name + "-data")).string()) + " --report " +
-            Quote(report.string()) + " " + extra);
+        dir, std::string("ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 xvfb-run -a -s '-screen 0 "
+                         "1280x720x24' ") +
+                 FPS_TEST_EMULATOR + Quote(FPSGAME_BINARY) + " --content " +
+                 Quote(content.string()) +
+                 " --scene MiGong --seed 2 --auto-reward 0.5 --host-log " +
+                 Quote((dir.path() / (name + ".host")).string()) + " --data-dir " +
+                 Quote((dir.path() / (name + "-data")).string()) + " --report " +
+                 Quote(report.string()) + " " + extra);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return Deterministic(ReadFile(report));
   };
