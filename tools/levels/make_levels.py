@@ -263,6 +263,30 @@ def match_canvas():
         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5}], [
         obj("HUD", None, None, [fill()], [
+            # First, so every label draws over it: four red strips at the screen's edge.
+            obj("DamageFlash", None, None, [fill()], [
+                obj(name, None, None, [rect(amin, amax, piv, [0, 0], size),
+                                       {"type": "Image", "color": [0.9, 0.05, 0.05, 0.45], "raycastTarget": False}])
+                for name, amin, amax, piv, size in (
+                    ("Left", [0, 0], [0, 1], [0, 0.5], [56, 0]), ("Right", [1, 0], [1, 1], [1, 0.5], [56, 0]),
+                    ("Top", [0, 1], [1, 1], [0.5, 1], [0, 44]), ("Bottom", [0, 0], [1, 0], [0.5, 0], [0, 44]))],
+                active=False),
+            obj("Health", None, None, [rect([0, 0], [0, 0], [0, 0], [24, 24], [340, 44]),
+                                       {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
+                [obj("Fill", None, None, [rect([0, 0], [1, 1], [0, 0.5], [4, 0], [-8, -8]),
+                                          {"type": "Image", "color": [0.85, 0.2, 0.18, 0.95], "raycastTarget": False}]),
+                 obj("Text", None, None, [fill(), label("100/100", 26, hud_text, bold=True), outline()]),
+                 obj("Caption", None, None, [rect([0, 1], [1, 1], [0, 0], [0, 2], [0, 26]),
+                                             label("生命", 18, (0.9, 0.9, 0.9, 1), "MiddleLeft")])]),
+            obj("Kills", None, None, [rect([1, 1], [1, 1], [1, 1], [-20, -80], [220, 44]),
+                                      {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
+                [obj("Text", None, None, [fill(), label("击败 0", 26, hud_text, bold=True), outline()])]),
+            # Between the damage marker's ring (radius 120) and the enemies-left box at 16:9.
+            obj("Wave", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 170], [420, 64])],
+                [obj("Text", None, None, [fill(), label("第 1 波", 46, (1, 0.85, 0.3, 1), bold=True), outline()])]),
+            obj("DamageArrow", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 120], [22, 22]),
+                                            {"type": "Image", "color": [1, 0.15, 0.1, 0.95], "raycastTarget": False}],
+                active=False),
             obj("EnemiesLeft", None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -12], [300, 90]),
                                             {"type": "Image", "color": [0.45, 0.08, 0.08, 0.7], "raycastTarget": False}],
                 [obj("Text", None, None, [fill(), label("剩余敌人\n0", 30, hud_text, bold=True), outline()])]),
@@ -321,7 +345,14 @@ def game_manager():
         "MaxEnemyText": "MatchCanvas/HUD/EnemiesLeft/Text",
         "PausePanel": "MatchCanvas/PausePanel",
         "GameOverPanel": "MatchCanvas/GameOverPanel",
-        "GameWinPanel": "MatchCanvas/GameWinPanel"}])
+        "GameWinPanel": "MatchCanvas/GameWinPanel"}, {
+        "type": "MatchHud", "gameData": "FPSGameData",
+        "HealthFill": "MatchCanvas/HUD/Health/Fill",
+        "HealthText": "MatchCanvas/HUD/Health/Text",
+        "DamageFlash": "MatchCanvas/HUD/DamageFlash",
+        "DamageArrow": "MatchCanvas/HUD/DamageArrow", "ArrowRadius": 120,
+        "KillsText": "MatchCanvas/HUD/Kills/Text",
+        "WaveText": "MatchCanvas/HUD/Wave/Text"}])
 
 
 MENU = "SlideMenu:MainMenu"
@@ -329,8 +360,8 @@ MENU_WIDTH = 280
 
 
 def slide_menu():
-    """The slide-out menu: Escape (its own input, so it still works while the player's
-    is off) or the "菜单" button for phones; two links and quit."""
+    """The slide-out menu: M (its own input, so it still works while the player's
+    is off) or the "菜单" button for phones; two links and quit. Escape pauses."""
     def menu_button(name, y, text, method, color=(0.97, 0.6, 0.18, 1)):
         return obj(name, None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [MENU_WIDTH - 48, 64]),
                                       {"type": "Image", "color": list(color)},
@@ -345,7 +376,7 @@ def slide_menu():
          "easing": {"kind": "Cubic"}, "panel": "SlideMenu/Panel",
          "productPageUrl": "https://fpsgame.example.com/",
          "communityChatUrl": "https://fpsgame.example.com/community"}], [
-        obj("MenuButton", None, None, [rect([0, 1], [0, 1], [0, 1], [152, -16], [120, 56]),
+        obj("MenuButton", None, None, [rect([0, 1], [0, 1], [0, 1], [160, -16], [120, 56]),
                                        {"type": "Image", "color": [0.1, 0.1, 0.12, 0.75]},
                                        {"type": "Button", "onClick": [{"call": MENU, "method": "OnToggleMenu"}]}],
             [obj("Text", None, None, [fill(), label("菜单", 28, (1, 1, 1, 1), bold=True)])]),
@@ -360,7 +391,7 @@ def slide_menu():
             menu_button("Community", -288, "玩家社群", "OpenDiscord"),
             menu_button("Quit", -372, "退出游戏", "Quit", (0.9, 0.9, 0.9, 1)),
             obj("Hint", None, None, [rect([0, 0], [1, 0], [0.5, 0], [0, 20], [-24, 30]),
-                                     label("Esc 打开 / 关闭菜单 · 0 键截图", 18, (0.75, 0.8, 0.9, 1))])])])
+                                     label("M 打开 / 关闭菜单 · 0 键截图", 18, (0.75, 0.8, 0.9, 1))])])])
 
 
 def screenshot_key():

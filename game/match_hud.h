@@ -1,0 +1,60 @@
+#pragma once
+// The match's heads-up display beyond the counts the match manager writes: the health
+// bar bound to the record's Health and HealthMax, a short red flash at the screen's edge
+// on each strike with a marker on a ring round the crosshair in the striker's direction,
+// the kills count and an announcement at the start of every wave of defeats.
+
+#include "game/game_data.h"
+#include "platform/core/engine.h"
+#include "platform/core/event.h"
+
+namespace ui {
+class LayoutRect;
+class TextLabel;
+}  // namespace ui
+
+namespace game {
+
+class MatchHud final : public engine::Component {
+ public:
+  static constexpr float kFlashSeconds = 0.35f;
+  static constexpr float kArrowSeconds = 1.5f;
+  static constexpr float kAnnounceSeconds = 2.5f;
+  static constexpr int32_t kWaveSize = 10;  // defeats per wave
+
+  FPSGameData* gameData = nullptr;
+  engine::Ref<ui::LayoutRect> HealthFill;  // its right anchor follows Health / HealthMax
+  engine::Ref<ui::TextLabel> HealthText;
+  engine::Ref<engine::SceneObject> DamageFlash;
+  engine::Ref<ui::LayoutRect> DamageArrow;  // placed on the ring toward the striker
+  float ArrowRadius = 120;                  // canvas units from the crosshair
+  engine::Ref<ui::TextLabel> KillsText;
+  engine::Ref<ui::TextLabel> WaveText;  // shown for a while when a wave begins
+
+  // Angle of `from` as seen by the player, in radians clockwise from straight ahead.
+  float BearingTo(engine::Vec3 from) const;
+  int32_t kills() const { return kills_; }
+
+  static void Register(engine::TypeRegistry& registry);
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
+  void OnFirstFrame() override;
+  void OnAfterFrame() override;
+
+ private:
+  void OnStruck(engine::Vec3 from);
+  void Announce(int32_t wave);
+
+  engine::EventHandle struck_;
+  engine::Ref<engine::SceneObject> player_;
+  int32_t startEnemies_ = 0;
+  int32_t kills_ = 0;
+  int32_t wave_ = 0;
+  float flashLeft_ = 0;
+  float arrowLeft_ = 0;
+  float announceLeft_ = 0;
+};
+
+}  // namespace game
