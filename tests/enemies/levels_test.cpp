@@ -367,8 +367,10 @@ TEST_P(CrowdAgainstWall, NeitherTheCapsuleNorTheCameraEndsInAWall) {
     data->Health = data->HealthMax;  // the match must not end under the crowd
     e().RunFrames(1);
     const engine::Vec3 feet = player->transform().position();
-    for (const engine::SceneObject* o : ActiveEnemies())
-      contacts += glm::distance(o->transform().position(), feet) < capsule->radius + 1.2f;
+    for (const engine::SceneObject* o : ActiveEnemies()) {
+      const engine::Vec3 d = o->transform().position() - feet;
+      contacts += std::sqrt(d.x * d.x + d.z * d.z) < capsule->radius + 1.2f;
+    }
     // Spheres inside the capsule, a little thinner than it: touching the wall is fine.
     const float r = capsule->radius - 0.03f;
     for (float y : {r + 0.05f, capsule->height * 0.5f, capsule->height - r - 0.05f})
