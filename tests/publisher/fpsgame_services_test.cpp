@@ -146,7 +146,7 @@ TEST_F(FpsgameServicesTest, EscapePausesALevelAsksForTheExitOnTheMenuAndIsIgnore
     const char* scene;
     int exitRequests;
     bool pauses;
-  } screens[] = {{"Boot", 0, false}, {"Start", 1, false}, {"BackHouse", 0, true}, {"Game", 0, true}};
+  } screens[] = {{"Boot", 0, false}, {"Start", 2, false}, {"BackHouse", 0, true}, {"Game", 0, true}};  // two presses
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.scene);
     auto dumpAt = [&](const char* at) {
