@@ -33,7 +33,7 @@ const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "               [--autoplay] [--screenshot T:FILE] [--fps-cap N]\n"
+         "               [--autoplay] [--fullscreen] [--screenshot T:FILE] [--fps-cap N]\n"
          "               [--audio-capture FILE] [--help]\n";
 }
 
@@ -49,6 +49,7 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     if (flag == "--headless") o.headless = true;
     else if (flag == "--help" || flag == "-h") o.help = true;
     else if (flag == "--autoplay") o.autoplay = true;
+    else if (flag == "--fullscreen") o.fullscreen = true;
     else if (flag == "--scene") o.scene = value();
     else if (flag == "--seed") o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
     else if (flag == "--fixed-dt") {
@@ -82,6 +83,8 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
   if (o.audioCapture && !o.headless)
     throw UsageError("--audio-capture records headless runs (add --headless)");
+  if (o.headless && o.fullscreen)
+    throw UsageError("--fullscreen is for the window; headless runs have none");
   if (o.headless && o.fpsCap)
     throw UsageError("--fps-cap paces the window; headless runs take --fixed-dt steps");
   return o;

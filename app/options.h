@@ -31,6 +31,8 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::filesystem::path contentDir;
   bool autoplay = false;
+  // The window covers the whole display (refused for headless runs, which have none).
+  bool fullscreen = false;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
   // --audio-capture FILE: a headless run's mixed sound as a WAV file.
   std::optional<std::filesystem::path> audioCapture;

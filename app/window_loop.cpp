@@ -151,7 +151,9 @@ int RunWindow(Session& session) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::unique_ptr<render::GlWindow> window;
   try {
-    window = std::make_unique<render::GlWindow>(render::WindowOptions{});
+    render::WindowOptions windowOptions;
+    windowOptions.fullscreen = session.options().fullscreen;
+    window = std::make_unique<render::GlWindow>(windowOptions);
   } catch (const render::WindowError& e) {
     std::cerr << "fpsgame: " << e.what() << " (try --headless)\n";
     return 1;

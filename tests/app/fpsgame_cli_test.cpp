@@ -33,6 +33,7 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
       {"--headless --screenshot later", "--screenshot needs T:FILE"},
       {"--headless --fps-cap 30", "--fps-cap paces the window"},
+      {"--headless --fullscreen", "--fullscreen is for the window"},
       {"--audio-capture sound.wav", "--audio-capture records headless runs"},
       {"--headless --frames 1 --audio-capture /nonexistent-folder/a.wav", "--audio-capture: cannot write"},
       {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
