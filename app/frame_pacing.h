@@ -56,7 +56,7 @@ class DebugOverlay {
   void Show(const std::string& text);
 
  private:
-  engine::Engine& engine_;
+  [[maybe_unused]] engine::Engine& engine_;  // unused yet; clang (the fuzz preset) warns
   engine::Ref<engine::SceneObject> root_;
   engine::Ref<engine::SceneObject> label_;
   bool shown_ = false;

@@ -1,9 +1,15 @@
 // fpsgame: the game, in a window or headless.
 
 #include <iostream>
+#include <new>
 
+#include "app/run.h"
 #include "app/session.h"
-#include "app/window.h"
+
+#ifdef __ANDROID__
+// SDL's Android glue loads libmain.so and calls SDL_main, which this renames main to.
+#include <SDL_main.h>
+#endif
 
 #ifndef FPS_DEFAULT_CONTENT_DIR
 #define FPS_DEFAULT_CONTENT_DIR "content"
@@ -17,12 +23,12 @@ int main(int argc, char** argv) {
       return 0;
     }
     app::Session session(std::move(options));
-    return session.options().headless ? session.RunHeadless() : app::RunWindow(session);
+    return app::RunReported(session);
+  } catch (const std::bad_alloc&) {
+    app::ReportError("out of memory");
+    return 1;
   } catch (const std::exception& e) {
-    std::string reason = e.what();
-    for (char& c : reason)
-      if (c == '\n') c = ' ';
-    std::cerr << "fpsgame: " << reason << '\n';
+    app::ReportError(e.what());
     return 1;
   }
 }

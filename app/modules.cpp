@@ -13,9 +13,12 @@
 #include "platform/core/application.h"
 #include "platform/core/camera.h"
 #include "platform/host/desktop_host.h"
+#ifndef __ANDROID__
 #include "platform/host/desktop_jvm.h"
+#endif
 #include "platform/host/host.h"
 #include "platform/host/host_call_log.h"
+#include "platform/host/jni_host.h"
 #include "platform/input/input_module.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/physics_world.h"
@@ -31,24 +34,49 @@
 namespace app {
 
 namespace {
-// --host desktop (the default), jvm or none; --auto-reward S (default 1 s in the window,
-// never in headless runs unless given); --host-log FILE around whichever it is.
+// The stand-in host at the desk: it logs each call and grants rewarded videos after
+// --auto-reward S (default 1 s in the window, never in headless runs unless given).
+std::unique_ptr<engine::HostBridge> MakeDesktopHost(engine::Engine& engine,
+                                                    const Options& options) {
+  std::optional<double> rewardAfter = options.autoReward;
+  if (!rewardAfter && !options.headless) rewardAfter = 1.0;
+  auto desktop = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
+                                                       rewardAfter);
+  // How a publisher's host would answer the service elements' setting requests.
+  desktop->SetSettingAnswers(
+      engine::DesktopHost::LoadSettingAnswers(options.contentDir / engine::DesktopHost::kAnswersFile));
+  return desktop;
+}
+
+// The host of a run without --host: the activity that hosts the game on Android, the
+// desktop stand-in elsewhere.
+std::unique_ptr<engine::HostBridge> MakeDefaultHost(engine::Engine& engine,
+                                                    const Options& options) {
+#ifdef __ANDROID__
+  (void)options;
+  return engine::MakeAndroidHost(engine::Host::PostTo(engine));
+#else
+  return MakeDesktopHost(engine, options);
+#endif
+}
+
+// --host desktop (the default off Android), jvm or none; --host-log FILE around whichever
+// it is.
 void InstallHost(engine::Engine& engine, const Options& options) {
   std::unique_ptr<engine::HostBridge> bridge;
   try {
     if (options.host == "none") {
       bridge = engine::MakeNoHost();
     } else if (options.host == "jvm") {
+#ifdef __ANDROID__
+      throw std::runtime_error("the desktop JVM stand-in is not part of an Android build");
+#else
       bridge = engine::DesktopJvm::MakeHost(engine::Host::PostTo(engine));
+#endif
+    } else if (options.host == "desktop") {
+      bridge = MakeDesktopHost(engine, options);
     } else {
-      std::optional<double> rewardAfter = options.autoReward;
-      if (!rewardAfter && !options.headless) rewardAfter = 1.0;
-      auto desktop = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
-                                                           rewardAfter);
-      // How a publisher's host would answer the service elements' setting requests.
-      desktop->SetSettingAnswers(
-          engine::DesktopHost::LoadSettingAnswers(options.contentDir / engine::DesktopHost::kAnswersFile));
-      bridge = std::move(desktop);
+      bridge = MakeDefaultHost(engine, options);
     }
     if (options.hostLog)
       bridge = std::make_unique<engine::HostCallLog>(
@@ -81,7 +109,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   character::RegisterCharacterTypes(registry);
   weapons::RegisterWeaponTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
-  demo::RegisterTypes(registry);
+  demo::RegisterDemoUtilityTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {

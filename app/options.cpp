@@ -33,7 +33,7 @@ const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "               [--autoplay] [--fullscreen] [--screenshot T:FILE] [--fps-cap N]\n"
+         "               [--autoplay] [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles]\n"
          "               [--audio-capture FILE] [--help]\n";
 }
 
@@ -46,10 +46,17 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       if (i + 1 >= argc) throw UsageError(flag + " needs a value");
       return argv[++i];
     };
+    // An empty path would mean the current folder: the store or the log would land there.
+    auto path = [&]() -> std::filesystem::path {
+      std::string v = value();
+      if (v.empty()) throw UsageError(flag + " needs a path, got ''");
+      return v;
+    };
     if (flag == "--headless") o.headless = true;
     else if (flag == "--help" || flag == "-h") o.help = true;
     else if (flag == "--autoplay") o.autoplay = true;
     else if (flag == "--fullscreen") o.fullscreen = true;
+    else if (flag == "--gles") o.gles = true;
     else if (flag == "--scene") o.scene = value();
     else if (flag == "--seed") o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
     else if (flag == "--fixed-dt") {
@@ -57,16 +64,16 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       if (o.fixedDt > 1) throw UsageError("--fixed-dt is at most 1 second");
     } else if (flag == "--seconds") o.seconds = ParseNumber(flag, value(), 0);
     else if (flag == "--frames") o.frames = ParseCount(flag, value());
-    else if (flag == "--script") o.script = value();
-    else if (flag == "--log") o.logFile = value();
-    else if (flag == "--host-log") o.hostLog = value();
+    else if (flag == "--script") o.script = path();
+    else if (flag == "--log") o.logFile = path();
+    else if (flag == "--host-log") o.hostLog = path();
     else if (flag == "--host") {
       o.host = value();
       if (o.host != "desktop" && o.host != "jvm" && o.host != "none")
         throw UsageError("--host is desktop, jvm or none, got '" + o.host + "'");
     } else if (flag == "--auto-reward") o.autoReward = ParseNumber(flag, value(), 0);
-    else if (flag == "--data-dir") o.dataDir = value();
-    else if (flag == "--content") o.contentDir = value();
+    else if (flag == "--data-dir") o.dataDir = path();
+    else if (flag == "--content") o.contentDir = path();
     else if (flag == "--screenshot") {
       const std::string v = value();
       const size_t colon = v.find(':');
@@ -87,6 +94,8 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     throw UsageError("--fullscreen is for the window; headless runs have none");
   if (o.headless && o.fpsCap)
     throw UsageError("--fps-cap paces the window; headless runs take --fixed-dt steps");
+  if (o.headless && o.gles)
+    throw UsageError("--gles picks the window's OpenGL; headless runs draw nothing");
   return o;
 }
 

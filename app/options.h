@@ -38,6 +38,8 @@ struct Options {
   std::optional<std::filesystem::path> audioCapture;
   // --fps-cap N: the window draws at most N frames a second (default: the display's rate).
   std::optional<double> fpsCap;
+  // --gles: the window draws through OpenGL ES 3.0, as on a phone (Android always does).
+  bool gles = false;
 };
 
 // Throws UsageError with a one-line reason.

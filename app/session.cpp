@@ -1,11 +1,15 @@
 #include "app/session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
 #include "app/modules.h"
 #include "platform/core/application.h"
+#include "platform/host/host.h"
+#include "platform/host/host_call_log.h"
 #include "platform/store/key_value_store.h"
 
 namespace app {
@@ -31,7 +35,11 @@ Session::Session(Options options) : options_(std::move(options)) {
     logFile_ = std::make_unique<LogFile>();
     logFile_->out.open(*options_.logFile, std::ios::trunc);
     if (!logFile_->out) throw UsageError("cannot write the log file " + options_.logFile->string());
-    fileSink_ = e.log().AddSink([this](std::string_view line) { logFile_->out << line << '\n' << std::flush; });
+    fileSink_ = e.log().AddSink([this](std::string_view line) {
+      logFile_->out << line << '\n' << std::flush;
+      if (!logFile_->out && logWriteError_.empty())
+        logWriteError_ = "cannot write the log file " + options_.logFile->string() + ": " + std::strerror(errno);
+    });
   }
 
   RegisterTypes(e.types());
@@ -44,7 +52,13 @@ Session::Session(Options options) : options_(std::move(options)) {
   automation_ = &engine::Automation::Install(e);
   InstallSystems(e, options_);
   if (options_.script) automation_->LoadFile(*options_.script);
-  e.LoadSceneNow(options_.scene);
+  try {
+    e.LoadSceneNow(options_.scene);
+  } catch (const engine::ContentError&) {
+    throw;  // names its file already
+  } catch (const std::runtime_error& ex) {
+    throw UsageError("--scene: " + std::string(ex.what()));
+  }
 }
 
 Session::~Session() {
@@ -52,6 +66,10 @@ Session::~Session() {
 }
 
 bool Session::Finished() const {
+  if (!logWriteError_.empty()) throw std::runtime_error(logWriteError_);
+  if (engine::Host* host = engine::Host::Of(*engine_))
+    if (auto* record = dynamic_cast<engine::HostCallLog*>(&host->bridge()); record && !record->writeError().empty())
+      throw std::runtime_error(record->writeError());
   if (automation_->quitRequested()) return true;
   if (const engine::Application* app = engine::Application::Of(*engine_); app && app->quitRequested())
     return true;

@@ -4,6 +4,7 @@
 // start from a Session.
 
 #include <memory>
+#include <string>
 
 #include "app/options.h"
 #include "platform/content/automation.h"
@@ -23,6 +24,8 @@ class Session {
   const Options& options() const { return options_; }
 
   // True once the script asked to quit or the --seconds / --frames limit was reached.
+  // Throws std::runtime_error once a line of --log or --host-log could not be written:
+  // a run whose record is lost ends rather than report success.
   bool Finished() const;
   // Runs frames of the fixed step until Finished(); returns the exit code.
   int RunHeadless();
@@ -34,6 +37,7 @@ class Session {
   engine::Log::SinkId fileSink_{};
   struct LogFile;
   std::unique_ptr<LogFile> logFile_;
+  std::string logWriteError_;
 };
 
 }  // namespace app

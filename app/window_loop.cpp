@@ -151,9 +151,10 @@ int RunWindow(Session& session) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::unique_ptr<render::GlWindow> window;
   try {
-    render::WindowOptions windowOptions;
-    windowOptions.fullscreen = session.options().fullscreen;
-    window = std::make_unique<render::GlWindow>(windowOptions);
+    render::WindowOptions options;
+    options.gles = session.options().gles;
+    options.fullscreen = session.options().fullscreen;
+    window = std::make_unique<render::GlWindow>(options);
   } catch (const render::WindowError& e) {
     std::cerr << "fpsgame: " << e.what() << " (try --headless)\n";
     return 1;

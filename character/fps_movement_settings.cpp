@@ -40,7 +40,7 @@ namespace character {
 
 void FPSMovementSettings::Register(engine::TypeRegistry& registry) {
   registry.Record<GaitSettings>("GaitSettings")
-      .Field("velocity", &GaitSettings::velocity)
+      .Field("velocity", &GaitSettings::velocity, engine::limits::kSpeed)
       .Field("velocitySmoothing", &GaitSettings::velocitySmoothing);
   registry.Enum<FPSMovementState>(
       "FPSMovementState",
@@ -55,14 +55,14 @@ void FPSMovementSettings::Register(engine::TypeRegistry& registry) {
       .Field("sprinting", &FPSMovementSettings::sprinting)
       .Field("accelerationCurve", &FPSMovementSettings::accelerationCurve)
       .Field("crouchRatio", &FPSMovementSettings::crouchRatio)
-      .Field("proneTransitionDuration", &FPSMovementSettings::proneTransitionDuration)
-      .Field("jumpHeight", &FPSMovementSettings::jumpHeight)
+      .Field("proneTransitionDuration", &FPSMovementSettings::proneTransitionDuration, engine::limits::kDuration)
+      .Field("jumpHeight", &FPSMovementSettings::jumpHeight, engine::limits::kSize)
       .Field("airFriction", &FPSMovementSettings::airFriction)
-      .Field("airVelocity", &FPSMovementSettings::airVelocity)
-      .Field("maxFallVelocity", &FPSMovementSettings::maxFallVelocity)
+      .Field("airVelocity", &FPSMovementSettings::airVelocity, engine::limits::kSpeed)
+      .Field("maxFallVelocity", &FPSMovementSettings::maxFallVelocity, engine::limits::kSpeed)
       .Field("gravity", &FPSMovementSettings::gravity)
       .Field("slideCurve", &FPSMovementSettings::slideCurve)
-      .Field("slideSpeed", &FPSMovementSettings::slideSpeed)
+      .Field("slideSpeed", &FPSMovementSettings::slideSpeed, engine::limits::kSpeed)
       .Field("slideDirectionSmoothing", &FPSMovementSettings::slideDirectionSmoothing);
 }
 

@@ -1,7 +1,20 @@
 # Every dependency is a Debian 12 package (scripts/packages.txt); nothing is downloaded.
+# An Android build finds them in FPS_ANDROID_DEPS/<abi> instead: the same libraries built
+# with the NDK (see docs/ANDROID.md).
+if(ANDROID)
+  set(FPS_ANDROID_DEPS "" CACHE PATH "Native dependencies built for Android: DIR/<abi>/{include,lib}")
+  if(NOT IS_DIRECTORY "${FPS_ANDROID_DEPS}/${ANDROID_ABI}")
+    message(FATAL_ERROR "FPS_ANDROID_DEPS/${ANDROID_ABI} is not a folder: '${FPS_ANDROID_DEPS}'")
+  endif()
+  list(APPEND CMAKE_FIND_ROOT_PATH "${FPS_ANDROID_DEPS}/${ANDROID_ABI}")
+  set(ENV{PKG_CONFIG_LIBDIR} "${FPS_ANDROID_DEPS}/${ANDROID_ABI}/lib/pkgconfig")
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
+if(NOT ANDROID)
+  find_package(GTest REQUIRED)  # the tests only
+endif()
 find_package(SQLite3 REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(glm REQUIRED)

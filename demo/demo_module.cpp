@@ -7,8 +7,8 @@
 
 namespace demo {
 
-void RegisterTypes(engine::TypeRegistry& registry) {
-  if (registry.Find("MainMenu")) return;  // shared by the game and the tests
+void RegisterDemoUtilityTypes(engine::TypeRegistry& registry) {
+  if (!registry.FirstRegistration("demo")) return;
   if (!registry.Find("EaseSpec")) engine::RegisterAnimHelperTypes(registry);
   MainMenu::Register(registry);
   ScreenshotMaker::Register(registry);

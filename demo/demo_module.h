@@ -6,5 +6,5 @@ class TypeRegistry;
 }
 
 namespace demo {
-void RegisterTypes(engine::TypeRegistry& registry);
+void RegisterDemoUtilityTypes(engine::TypeRegistry& registry);
 }  // namespace demo

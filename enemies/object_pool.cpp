@@ -32,7 +32,7 @@ void InintManager::Register(engine::TypeRegistry& registry) {
   registry.Component<InintManager>("InintManager")
       .Field("ExampleObj", &InintManager::ExampleObj)
       .Field("ExampleObjs", &InintManager::ExampleObjs)
-      .Field("initExampleObjPoolsize", &InintManager::initExampleObjPoolsize)
+      .Field("initExampleObjPoolsize", &InintManager::initExampleObjPoolsize, {0, engine::limits::kMaxPoolSize})
       .Field("isAuto", &InintManager::isAuto)
       .Method("ResetZombies", &InintManager::ResetZombies);
 }
@@ -95,9 +95,9 @@ void InintEmenyManager::Register(engine::TypeRegistry& registry) {
       .Field("CreateEmenyPostion", &InintEmenyManager::CreateEmenyPostion)
       .Field("EmenyPostion", &InintEmenyManager::EmenyPostion)
       .Field("ExampleObjs", &InintEmenyManager::ExampleObjs)
-      .Field("initExampleObjPoolsize", &InintEmenyManager::initExampleObjPoolsize)
+      .Field("initExampleObjPoolsize", &InintEmenyManager::initExampleObjPoolsize, {0, engine::limits::kMaxPoolSize})
       .Field("isAuto", &InintEmenyManager::isAuto)
-      .Field("CreateCarTimer", &InintEmenyManager::CreateCarTimer)
+      .Field("CreateCarTimer", &InintEmenyManager::CreateCarTimer, engine::limits::kDuration)
       .Field("RandomNum", &InintEmenyManager::RandomNum)
       .Method("ResetZombies", &InintEmenyManager::ResetZombies);
 }

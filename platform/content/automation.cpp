@@ -1,6 +1,9 @@
 #include "platform/content/automation.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "platform/content/content_library.h"
@@ -36,10 +39,18 @@ Value ArgumentFromJson(const Json& j, ArgKind kind) {
       if (j.is_string()) return Value(j.get<std::string>());
       break;
     case ArgKind::Int:
-      if (j.is_number_integer()) return Value(j.get<int>());
+      if (j.is_number_integer()) {
+        if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX
+                                   : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
+          throw ScriptError("integer out of 32-bit range: " + j.dump());
+        return Value(static_cast<int>(j.get<int64_t>()));
+      }
       break;
     case ArgKind::Float:
-      if (j.is_number()) return Value(j.get<float>());
+      if (j.is_number()) {
+        if (std::fabs(j.get<double>()) > FLT_MAX) throw ScriptError("number out of range: " + j.dump());
+        return Value(j.get<float>());
+      }
       break;
     case ArgKind::Bool:
       if (j.is_boolean()) return Value(j.get<bool>());
@@ -115,34 +126,43 @@ Automation::ParsedLine Automation::Parse(const Json& line) const {
 }
 
 void Automation::LoadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  // A folder opens like a file and reads as nothing: it would run as an empty script.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw ScriptError(file.string() + ": a folder, not a script");
+  std::ifstream in(file, std::ios::binary);
   if (!in) throw ScriptError(file.string() + ": cannot open the script");
   Load(in, file.filename().string());
+  if (in.bad()) throw ScriptError(file.string() + ": cannot read the script");
 }
 
 void Automation::Load(std::istream& in, const std::string& label) {
   std::string text;
-  int number = 0;
+  uint32_t number = 0;
   std::vector<Line> parsed;
+  const auto labelIndex = static_cast<uint32_t>(labels_.size());
   while (std::getline(in, text)) {
     ++number;
     const std::string where = label + ":" + std::to_string(number);
     if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json j;
     try {
-      j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-      throw ScriptError(where + ": not a JSON line");
+      j = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
+      throw ScriptError(where + ": not a JSON line (" + e.what() + ")");
     }
     if (!j.is_object() || !j.contains("at") || !j.at("at").is_number())
       throw ScriptError(where + ": every line needs a number \"at\"");
+    const double at = j.at("at").get<double>();
     try {
       ParsedLine p = Parse(j);
-      parsed.push_back({j.at("at").get<double>(), std::move(p.name), std::move(p.value), where});
+      // A long script is kept as compact text, parsed again when its line runs: a parsed
+      // line costs a kilobyte and more.
+      parsed.push_back({at, std::move(p.name), p.value.dump(), labelIndex, number});
     } catch (const ScriptError& e) {
       throw ScriptError(where + ": " + e.what());
     }
   }
+  labels_.push_back(label);
   std::stable_sort(parsed.begin(), parsed.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
   lines_.insert(lines_.end(), parsed.begin(), parsed.end());
   std::stable_sort(lines_.begin() + static_cast<long>(next_), lines_.end(),
@@ -162,10 +182,10 @@ void Automation::BeginFrame() {
     try {
       const ScriptCommands::Entry* entry = commands_.Find(line.command);
       if (!entry) throw ScriptError("no command '" + line.command + "'");
-      entry->run(line.value);
+      entry->run(Json::parse(line.value));
     } catch (const std::exception& e) {
       // A script that no longer fits the game is reported, never fatal.
-      engine_.log().Write("script " + line.where + ": " + e.what());
+      engine_.log().Write("script " + labels_[line.label] + ":" + std::to_string(line.number) + ": " + e.what());
     }
   }
 }

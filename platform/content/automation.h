@@ -9,6 +9,7 @@
 // (platform/core/script_commands.h), before or after the script runner is installed.
 // docs/CONTENT.md lists them all.
 
+#include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <string>
@@ -52,8 +53,9 @@ class Automation final : public EngineSystem {
   struct Line {
     double at;
     std::string command;
-    Json value;
-    std::string where;
+    std::string value;  // the command's value as compact JSON text
+    uint32_t label;     // index into labels_
+    uint32_t number;    // line number in its file
   };
   struct ParsedLine {
     const ScriptCommands::Entry* entry;
@@ -66,6 +68,7 @@ class Automation final : public EngineSystem {
   Engine& engine_;
   ScriptCommands& commands_;
   std::vector<Line> lines_;
+  std::vector<std::string> labels_;
   size_t next_ = 0;
   bool quit_ = false;
 };

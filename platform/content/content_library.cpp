@@ -1,5 +1,6 @@
 #include "platform/content/content_library.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -7,6 +8,16 @@
 namespace engine {
 
 namespace fs = std::filesystem;
+
+namespace {
+struct NestingScope {
+  explicit NestingScope(int& depth) : depth_(depth) { ++depth_; }
+  ~NestingScope() { --depth_; }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+  int& depth_;
+};
+}  // namespace
 
 // Loads one file: resolves references against the objects it built, keeps the JSON
 // path for errors, and runs deferred reference work once every object exists.
@@ -62,6 +73,10 @@ class FileLoader final : public LoadContext {
 
   SceneObject& BuildObject(const Json& j, Scene& scene, SceneObject* parent) {
     if (!j.is_object()) Fail("expected an object description");
+    // Counted across templates too: a template's objects sit under the one that uses it.
+    NestingScope nesting(library_.objectNesting_);
+    if (library_.objectNesting_ > kMaxObjectNesting)
+      Fail("objects nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
     static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
                                   "scale", "components", "children", "template"};
     for (const auto& [key, _] : j.items()) {
@@ -80,6 +95,7 @@ class FileLoader final : public LoadContext {
       if (!t.is_string()) Fail("expected a template name");
       const Template* tmpl = library_.FindTemplate(t.get<std::string>());
       if (!tmpl) Fail("no template named '" + t.get<std::string>() + "'");
+      if (library_.IsBuilding(*tmpl)) Fail("template '" + t.get<std::string>() + "' contains itself");
       object = &tmpl->Build(engine, scene);
     } else {
       std::string name = "Object";
@@ -112,11 +128,18 @@ class FileLoader final : public LoadContext {
     }
     bool active = true;
     if (read("active", active)) object->SetActive(active);
+    // Inside the world's limits, so that no level grows beyond what the phone holds.
+    auto readPlace = [&](const char* key, Vec3& value) {
+      if (!read(key, value)) return false;
+      PathScope scope(*this, key);
+      CheckRange(value, limits::kCoordinate, *this);
+      return true;
+    };
     Vec3 v;
-    if (read("position", v)) object->transform().SetLocalPosition(v);
+    if (readPlace("position", v)) object->transform().SetLocalPosition(v);
     Quat q;
     if (read("rotation", q)) object->transform().SetLocalRotation(q);
-    if (read("scale", v)) object->transform().SetLocalScale(v);
+    if (readPlace("scale", v)) object->transform().SetLocalScale(v);
 
     if (j.contains("components")) {
       PathScope scope(*this, "components");
@@ -192,6 +215,11 @@ class ContentLibrary::JsonTemplate final : public Template {
 
   SceneObject& Build(Engine& engine, Scene& scene) const override {
     (void)engine;
+    library_.building_.push_back(this);
+    struct Done {
+      ContentLibrary& library;
+      ~Done() { library.building_.pop_back(); }
+    } done{library_};
     FileLoader loader(library_, label_, FileLoader::Mode::Template);
     SceneObject& root = loader.BuildObject(json_, scene, nullptr);
     loader.RunDeferred();
@@ -217,6 +245,10 @@ ContentLibrary::ContentLibrary(Engine& engine, fs::path root) : engine_(engine),
 
 ContentLibrary::~ContentLibrary() = default;
 
+bool ContentLibrary::IsBuilding(const Template& t) const {
+  return std::find(building_.begin(), building_.end(), &t) != building_.end();
+}
+
 ContentLibrary& ContentLibrary::Install(Engine& engine, fs::path root) {
   ContentLibrary& lib = engine.AddService(std::make_unique<ContentLibrary>(engine, std::move(root)));
   engine.SetSceneSource(&lib);
@@ -229,12 +261,11 @@ Json ContentLibrary::ReadJson(const fs::path& relative) const {
   if (!in) throw ContentError(label + ": cannot open the file");
   std::stringstream text;
   text << in.rdbuf();
+  if (in.bad()) throw ContentError(label + ": cannot read the file");
   try {
-    return Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    if (const size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-    throw ContentError(label + ": /: " + what);
+    return ParseJsonText(text.str());
+  } catch (const JsonTextError& e) {
+    throw ContentError(label + ": /: " + e.what());
   }
 }
 

@@ -32,6 +32,10 @@ class ContentError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Objects nest at most this deep in a scene, counting the objects of the templates they
+// use (docs/CONTENT.md, "Limits").
+inline constexpr int kMaxObjectNesting = 64;
+
 class ContentLibrary final : public SceneSource {
  public:
   // Reads build.json; throws ContentError when it is missing or malformed.
@@ -85,6 +89,10 @@ class ContentLibrary final : public SceneSource {
   std::map<std::string, std::unique_ptr<engine::Asset>, std::less<>> assets_;
   std::vector<std::string> assetsLoading_;
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
+  // Templates being built now, outermost first: one that appears inside itself is refused.
+  std::vector<const Template*> building_;
+  int objectNesting_ = 0;
+  bool IsBuilding(const Template& t) const;
 };
 
 }  // namespace engine

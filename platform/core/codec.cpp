@@ -1,6 +1,9 @@
 #include "platform/core/codec.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 namespace engine {
@@ -28,8 +31,58 @@ std::pair<std::string, std::string> SplitComponentPath(const std::string& s) {
 float LoadFloat(const Json& j, LoadContext& ctx) {
   if (!j.is_number()) ctx.Fail(std::string("expected a number, got ") + JsonKind(j));
   const double d = j.get<double>();
-  if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+  // Beyond the float range the value would load as infinity.
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) ctx.Fail("number out of range: " + j.dump());
   return static_cast<float>(d);
+}
+
+namespace {
+std::string NumberText(double v) {
+  std::ostringstream t;
+  t.precision(9);
+  t << v;
+  return t.str();
+}
+
+// Deepest bracket nesting of JSON text, outside strings; stops counting past `limit`.
+int NestingDepth(std::string_view text, int limit) {
+  int depth = 0;
+  int deepest = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') --depth;
+  }
+  return deepest;
+}
+}  // namespace
+
+Json ParseJsonText(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) throw JsonTextError("a NUL byte in the text");
+  if (NestingDepth(text, kMaxJsonNesting) > kMaxJsonNesting)
+    throw JsonTextError("nested deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+  try {
+    return Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& e) {
+    // The library's text starts with its own tag ("[json.exception.parse_error.101] ").
+    std::string what = e.what();
+    if (const size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    throw JsonTextError(what);
+  }
+}
+
+void CheckRange(double value, FieldRange range, LoadContext& ctx) {
+  if (value >= range.min && value <= range.max) return;
+  ctx.Fail("must be from " + NumberText(range.min) + " to " + NumberText(range.max) + ", got " + NumberText(value));
 }
 
 Json DumpFloat(float f) {
@@ -52,9 +105,10 @@ void Codec<bool>::Load(const Json& j, bool& v, LoadContext& ctx) {
 
 void Codec<int>::Load(const Json& j, int& v, LoadContext& ctx) {
   if (!j.is_number_integer()) ctx.Fail(std::string("expected an integer, got ") + JsonKind(j));
-  const auto i = j.get<int64_t>();
-  if (i < INT32_MIN || i > INT32_MAX) ctx.Fail("integer out of 32-bit range");
-  v = static_cast<int>(i);
+  // Unsigned values at or above 2^63 would wrap through int64_t.
+  if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
+    ctx.Fail("integer out of 32-bit range: " + j.dump());
+  v = static_cast<int>(j.get<int64_t>());
 }
 
 void Codec<std::string>::Load(const Json& j, std::string& v, LoadContext& ctx) {
@@ -75,11 +129,16 @@ void Codec<Quat>::Load(const Json& j, Quat& v, LoadContext& ctx) {
 Json Codec<Quat>::Dump(const Quat& v, DumpContext& ctx) { return Codec<Vec3>::Dump(ToEuler(v), ctx); }
 
 void LoadEnum(const TypeInfo* type, const Json& j, int& value, LoadContext& ctx) {
+  if (!type) throw std::logic_error("an enumeration field of an unregistered type");
   if (j.is_number_integer()) {
-    value = j.get<int>();
-    return;
+    for (const auto& [name, v] : type->enumMembers())
+      if (!j.is_number_unsigned() ? j.get<int64_t>() == v : (v >= 0 && j.get<uint64_t>() == static_cast<uint64_t>(v))) {
+        value = v;
+        return;
+      }
+    ctx.Fail(j.dump() + " is not a member of " + type->name());
   }
-  if (j.is_string() && type) {
+  if (j.is_string()) {
     for (const auto& [name, v] : type->enumMembers())
       if (name == j.get<std::string>()) {
         value = v;
@@ -147,7 +206,11 @@ void LoadComponentRef(const Json& j, LoadContext& ctx, std::function<bool(Compon
     return;
   }
   if (!j.is_string()) ctx.Fail(std::string("expected a component path, got ") + JsonKind(j));
-  const auto [path, typeName] = SplitComponentPath(j.get<std::string>());
+  // Plain variables, not a structured binding: lambdas capture those only from C++20
+  // compilers on that clang 14 is not yet.
+  const std::pair<std::string, std::string> split = SplitComponentPath(j.get<std::string>());
+  const std::string& path = split.first;
+  const std::string& typeName = split.second;
   const std::string where = ctx.CurrentPath();
   ctx.Defer([&ctx, path, typeName, where, accepts = std::move(accepts), assign = std::move(assign)] {
     SceneObject* o = ctx.ResolveObject(path);

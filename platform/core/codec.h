@@ -3,12 +3,15 @@
 // add their own field kinds by specialising Codec<T>.
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
+#include "platform/core/content_limits.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/core/scene_object.h"
@@ -26,6 +29,33 @@ const TypeInfo& RecordTypeOf(TypeRegistry& registry, std::type_index cpp, const 
 // Strict number reads shared by the codecs.
 float LoadFloat(const Json& j, LoadContext& ctx);
 Json DumpFloat(float f);
+
+// Parses JSON text that came from outside: refuses a NUL byte and nesting deeper than
+// kMaxJsonNesting before the parser sees it (deep values overflow the stack of every
+// recursive walk over them), and reports every failure, a number out of range too, as
+// JsonTextError with a short reason.
+inline constexpr int kMaxJsonNesting = 128;
+class JsonTextError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+Json ParseJsonText(std::string_view text);
+
+// Fails unless every number of `value` is inside `range`.
+void CheckRange(double value, FieldRange range, LoadContext& ctx);
+inline void CheckRange(const Vec2& v, FieldRange r, LoadContext& ctx) {
+  for (int i = 0; i < 2; ++i) CheckRange(v[i], r, ctx);
+}
+inline void CheckRange(const Vec3& v, FieldRange r, LoadContext& ctx) {
+  for (int i = 0; i < 3; ++i) CheckRange(v[i], r, ctx);
+}
+inline void CheckRange(const Vec4& v, FieldRange r, LoadContext& ctx) {
+  for (int i = 0; i < 4; ++i) CheckRange(v[i], r, ctx);
+}
+template <class T>
+void CheckRange(const std::vector<T>& v, FieldRange r, LoadContext& ctx) {
+  for (const T& e : v) CheckRange(e, r, ctx);
+}
 
 template <class T>
 struct Codec {
@@ -174,6 +204,20 @@ TypeBuilder<C>& TypeBuilder<C>::Field(std::string name, M C::*member) {
     return Codec<M>::Dump(static_cast<const C*>(instance)->*member, ctx);
   };
   info_.fields_.push_back(std::move(f));
+  return *this;
+}
+
+template <class C>
+template <class M>
+TypeBuilder<C>& TypeBuilder<C>::Field(std::string name, M C::*member, FieldRange range) {
+  Field(std::move(name), member);
+  FieldInfo& f = info_.fields_.back();
+  f.load = [member, range](void* instance, const Json& j, LoadContext& ctx) {
+    M value{};
+    Codec<M>::Load(j, value, ctx);
+    CheckRange(value, range, ctx);
+    static_cast<C*>(instance)->*member = std::move(value);
+  };
   return *this;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/core/engine.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <cmath>
 
@@ -596,7 +598,10 @@ void Engine::RunEveryFrameHooks(bool after) {
 std::string Engine::ResolveSceneName(const std::string& nameOrIndex) const {
   if (!source_) throw std::runtime_error("no scene source");
   if (!nameOrIndex.empty() && std::all_of(nameOrIndex.begin(), nameOrIndex.end(), ::isdigit)) {
-    const std::string name = source_->SceneName(std::stoi(nameOrIndex));
+    int index = -1;
+    const char* end = nameOrIndex.data() + nameOrIndex.size();
+    if (std::from_chars(nameOrIndex.data(), end, index).ptr != end) index = -1;  // beyond int: no such scene
+    const std::string name = source_->SceneName(index);
     if (name.empty()) throw std::runtime_error("no scene at build index " + nameOrIndex);
     return name;
   }

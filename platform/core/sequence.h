@@ -32,13 +32,18 @@ struct SequenceWait {
 
 struct NextFrame {};
 struct EndOfFrame {};
+// Constructors of their own, so that Seconds(x) reads the same on compilers without
+// parenthesised aggregate initialisation (clang 14, which the fuzz targets use).
 struct Seconds {
+  explicit Seconds(double seconds) : value(seconds) {}
   double value;
 };
 struct RealSeconds {
+  explicit RealSeconds(double seconds) : value(seconds) {}
   double value;
 };
 struct Until {
+  explicit Until(std::function<bool()> test) : condition(std::move(test)) {}
   std::function<bool()> condition;
 };
 

@@ -138,6 +138,13 @@ struct MethodTraits<R (C::*)(A)> {
 template <class T>
 struct Codec;
 
+// The values a number field may take (each coordinate of a vector field); content
+// outside it is refused where it is loaded. docs/CONTENT.md lists the limits.
+struct FieldRange {
+  double min;
+  double max;
+};
+
 template <class C>
 class TypeBuilder {
  public:
@@ -145,6 +152,8 @@ class TypeBuilder {
 
   template <class M>
   TypeBuilder& Field(std::string name, M C::*member);
+  template <class M>
+  TypeBuilder& Field(std::string name, M C::*member, FieldRange range);
 
   template <class F>
   TypeBuilder& Method(std::string name, F method) {

@@ -1,6 +1,8 @@
 #include "platform/host/host_call_log.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -8,7 +10,7 @@ namespace engine {
 
 HostCallLog::HostCallLog(std::unique_ptr<HostBridge> inner, const std::filesystem::path& file,
                          std::function<double()> clock)
-    : inner_(std::move(inner)), out_(file, std::ios::trunc), clock_(std::move(clock)) {
+    : inner_(std::move(inner)), file_(file), out_(file, std::ios::trunc), clock_(std::move(clock)) {
   if (!inner_) inner_ = MakeNoHost();
   if (!out_) throw std::runtime_error("cannot write the host log " + file.string());
 }
@@ -21,6 +23,7 @@ HostCallResult HostCallLog::Call(std::string_view method, const std::vector<std:
   // Text that is not valid UTF-8 is logged with replacement characters rather than lost.
   out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
        << std::flush;
+  if (!out_ && writeError_.empty()) writeError_ = "cannot write the host log " + file_.string() + ": " + std::strerror(errno);
   return inner_->Call(method, args);
 }
 

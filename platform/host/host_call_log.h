@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/host/host_bridge.h"
 
@@ -23,10 +24,14 @@ class HostCallLog final : public HostBridge {
   void Update(double realtimeSinceStartup) override { inner_->Update(realtimeSinceStartup); }
 
   HostBridge& inner() { return *inner_; }
+  // Empty while every line reached the file; else why the last one did not (a full disk).
+  const std::string& writeError() const { return writeError_; }
 
  private:
   std::unique_ptr<HostBridge> inner_;
+  std::filesystem::path file_;
   std::ofstream out_;
+  std::string writeError_;
   std::function<double()> clock_;
 };
 

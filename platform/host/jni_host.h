@@ -72,8 +72,12 @@ std::string ToUtf8(JNIEnv& env, jstring text);
 // A new local reference (the caller deletes it), or null with a pending exception.
 jstring NewJavaString(JNIEnv& env, std::string_view utf8);
 
+// A bridge to `activity` through the calling thread's `env`, its answer method registered
+// on the activity's class; the no-host bridge (every call fails) when either is null.
+std::unique_ptr<HostBridge> MakeActivityHost(JNIEnv* env, jobject activity, HostAnswerSink sink);
+
 #ifdef __ANDROID__
-// The activity from SDL's Android glue.
+// The activity from SDL's Android glue: the host of every Android run.
 std::unique_ptr<HostBridge> MakeAndroidHost(HostAnswerSink sink);
 #endif
 

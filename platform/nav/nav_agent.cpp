@@ -8,11 +8,11 @@ namespace nav {
 
 void NavAgent::Register(engine::TypeRegistry& registry) {
   registry.Component<NavAgent>("NavAgent")
-      .Field("speed", &NavAgent::speed)
-      .Field("acceleration", &NavAgent::acceleration)
-      .Field("angularSpeed", &NavAgent::angularSpeed)
-      .Field("radius", &NavAgent::radius)
-      .Field("height", &NavAgent::height)
+      .Field("speed", &NavAgent::speed, engine::limits::kSpeed)
+      .Field("acceleration", &NavAgent::acceleration, engine::limits::kSpeed)
+      .Field("angularSpeed", &NavAgent::angularSpeed, engine::limits::kAngularSpeed)
+      .Field("radius", &NavAgent::radius, engine::limits::kSize)
+      .Field("height", &NavAgent::height, engine::limits::kSize)
       .Field("baseOffset", &NavAgent::baseOffset)
       .Field("repathDistance", &NavAgent::repathDistance)
       .Field("stoppingDistance", &NavAgent::stoppingDistance)

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/core/content_limits.h"
 
 namespace nav {
 
@@ -33,6 +36,9 @@ struct DetailDeleter {
   void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
 };
 
+// Span heights are stored in 13 bits.
+constexpr int kMaxNavLayers = 8000;
+
 }  // namespace
 
 NavMeshBuildResult BuildNavMesh(const NavMeshBuildSettings& s,
@@ -45,7 +51,8 @@ NavMeshBuildResult BuildNavMesh(const NavMeshBuildSettings& s,
     result.error = "no static geometry";
     return result;
   }
-  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0) {
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || !(s.agentRadius >= 0) ||
+      !std::isfinite(s.cellSize + s.cellHeight + s.agentHeight + s.agentRadius + s.agentMaxClimb)) {
     result.error = "bad navigation mesh settings";
     return result;
   }
@@ -75,6 +82,19 @@ NavMeshBuildResult BuildNavMesh(const NavMeshBuildSettings& s,
   cfg.detailSampleDist = 6 * cfg.cs;
   cfg.detailSampleMaxError = 1 * cfg.ch;
   rcCalcBounds(verts.data(), vertexCount, cfg.bmin, cfg.bmax);
+  // The grid is checked before anything is allocated: a level far larger than its cells
+  // would take gigabytes and minutes, or overflow the grid's integer sizes.
+  const double columns = std::ceil((static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs);
+  const double rows = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
+  const double layers = std::ceil((static_cast<double>(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch);
+  if (!(columns * rows <= engine::limits::kMaxNavCells) || !(layers <= kMaxNavLayers)) {
+    result.error = "the level needs " + std::to_string(static_cast<long long>(std::min(columns, 1e15))) + " x " +
+                   std::to_string(static_cast<long long>(std::min(rows, 1e15))) + " x " +
+                   std::to_string(static_cast<long long>(std::min(layers, 1e15))) + " cells; at most " +
+                   std::to_string(static_cast<long long>(engine::limits::kMaxNavCells)) + " across and " +
+                   std::to_string(kMaxNavLayers) + " high fit";
+    return result;
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
   rcContext ctx(false);

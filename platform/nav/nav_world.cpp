@@ -396,12 +396,12 @@ void NavWorld::AfterUpdate() {
 
 void NavMeshSettings::Register(engine::TypeRegistry& registry) {
   registry.Component<NavMeshSettings>("NavMeshSettings")
-      .Field("agentRadius", &NavMeshSettings::agentRadius)
-      .Field("agentHeight", &NavMeshSettings::agentHeight)
-      .Field("agentMaxClimb", &NavMeshSettings::agentMaxClimb)
-      .Field("agentMaxSlope", &NavMeshSettings::agentMaxSlope)
-      .Field("cellSize", &NavMeshSettings::cellSize)
-      .Field("cellHeight", &NavMeshSettings::cellHeight)
+      .Field("agentRadius", &NavMeshSettings::agentRadius, {0, 10})
+      .Field("agentHeight", &NavMeshSettings::agentHeight, {0.1, 20})
+      .Field("agentMaxClimb", &NavMeshSettings::agentMaxClimb, {0, 10})
+      .Field("agentMaxSlope", &NavMeshSettings::agentMaxSlope, {0, 90})
+      .Field("cellSize", &NavMeshSettings::cellSize, {0.05, 10})
+      .Field("cellHeight", &NavMeshSettings::cellHeight, {0.05, 10})
       .Field("layerMask", &NavMeshSettings::layerMask);
 }
 

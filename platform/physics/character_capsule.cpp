@@ -19,9 +19,9 @@ constexpr float kEpsilon = 1e-6f;
 void CharacterCapsule::Register(engine::TypeRegistry& registry) {
   registry.Component<CharacterCapsule>("CharacterCapsule")
       .Field<Vec3>("center", &CharacterCapsule::center)
-      .Field("height", &CharacterCapsule::height)
-      .Field("radius", &CharacterCapsule::radius)
-      .Field("skinWidth", &CharacterCapsule::skinWidth)
+      .Field("height", &CharacterCapsule::height, engine::limits::kSize)
+      .Field("radius", &CharacterCapsule::radius, engine::limits::kSize)
+      .Field("skinWidth", &CharacterCapsule::skinWidth, engine::limits::kSize)
       .Field("stepOffset", &CharacterCapsule::stepOffset)
       .Field("slopeLimit", &CharacterCapsule::slopeLimit)
       .Field("collisionMask", &CharacterCapsule::collisionMask);

@@ -49,19 +49,19 @@ ColliderPose Collider::worldPose() const {
 
 void BoxCollider::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<BoxCollider>("BoxCollider");
-  AddColliderFields(b).Field("size", &BoxCollider::size);
+  AddColliderFields(b).Field("size", &BoxCollider::size, engine::limits::kSize);
 }
 
 void SphereCollider::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<SphereCollider>("SphereCollider");
-  AddColliderFields(b).Field("radius", &SphereCollider::radius);
+  AddColliderFields(b).Field("radius", &SphereCollider::radius, engine::limits::kSize);
 }
 
 void CapsuleCollider::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<CapsuleCollider>("CapsuleCollider");
   AddColliderFields(b)
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height);
+      .Field("radius", &CapsuleCollider::radius, engine::limits::kSize)
+      .Field("height", &CapsuleCollider::height, engine::limits::kSize);
 }
 
 namespace bullet {

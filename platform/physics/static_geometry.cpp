@@ -8,19 +8,19 @@ using engine::Vec3;
 
 void StaticBox::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<StaticBox>("StaticBox");
-  AddColliderFields(b).Field("size", &StaticBox::size);
+  AddColliderFields(b).Field("size", &StaticBox::size, engine::limits::kSize);
 }
 
 void StaticRamp::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<StaticRamp>("StaticRamp");
-  AddColliderFields(b).Field("size", &StaticRamp::size);
+  AddColliderFields(b).Field("size", &StaticRamp::size, engine::limits::kSize);
 }
 
 void StaticFloor::Register(engine::TypeRegistry& registry) {
   auto b = registry.Component<StaticFloor>("StaticFloor");
   AddColliderFields(b)
-      .Field("size", &StaticFloor::size)
-      .Field("thickness", &StaticFloor::thickness);
+      .Field("size", &StaticFloor::size, engine::limits::kSize)
+      .Field("thickness", &StaticFloor::thickness, engine::limits::kSize);
 }
 
 ColliderPose StaticFloor::worldPose() const {

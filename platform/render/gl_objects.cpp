@@ -9,8 +9,9 @@ namespace {
 
 class Shader {
  public:
-  Shader(GLenum stage, const char* source) : name_(glCreateShader(stage)) {
-    glShaderSource(name_, 1, &source, nullptr);
+  Shader(GLenum stage, const char* prologue, const char* body) : name_(glCreateShader(stage)) {
+    const char* parts[] = {prologue, body};
+    glShaderSource(name_, 2, parts, nullptr);
     glCompileShader(name_);
     GLint ok = 0;
     glGetShaderiv(name_, GL_COMPILE_STATUS, &ok);
@@ -32,9 +33,28 @@ class Shader {
 
 }  // namespace
 
+ShaderDialect CurrentShaderDialect() {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && std::strncmp(version, "OpenGL ES", 9) == 0 ? ShaderDialect::GlslEs300
+                                                               : ShaderDialect::Glsl330;
+}
+
+const char* ShaderPrologue(ShaderDialect dialect) {
+  switch (dialect) {
+    case ShaderDialect::GlslEs300:
+      // ES has no default float precision in fragment shaders; highp is required of every
+      // ES 3 device, and the fog and lighting need it.
+      return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    case ShaderDialect::Glsl330:
+      break;
+  }
+  return "#version 330 core\n";
+}
+
 GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource) {
-  Shader vs(GL_VERTEX_SHADER, vertexSource);
-  Shader fs(GL_FRAGMENT_SHADER, fragmentSource);
+  const char* prologue = ShaderPrologue(CurrentShaderDialect());
+  Shader vs(GL_VERTEX_SHADER, prologue, vertexSource);
+  Shader fs(GL_FRAGMENT_SHADER, prologue, fragmentSource);
   GlProgram program;
   glAttachShader(program.get(), vs.get());
   glAttachShader(program.get(), fs.get());

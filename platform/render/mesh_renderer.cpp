@@ -26,7 +26,7 @@ void MeshRenderer::Register(engine::TypeRegistry& registry) {
   registry.Component<MeshRenderer>("MeshRenderer")
       .Field("shape", &MeshRenderer::shape)
       .Field("color", &MeshRenderer::color)
-      .Field("size", &MeshRenderer::size);
+      .Field("size", &MeshRenderer::size, engine::limits::kSize);
 }
 
 }  // namespace render

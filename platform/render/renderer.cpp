@@ -22,8 +22,7 @@
 namespace render {
 namespace {
 
-const char* kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProjection;
 uniform mat4 uModel;
@@ -38,8 +37,7 @@ void main() {
 }
 )";
 
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
+const char* kMeshFragment = R"(in vec3 vNormal;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;
@@ -63,8 +61,7 @@ void main() {
 }
 )";
 
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kParticleVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -77,8 +74,7 @@ void main() {
 }
 )";
 
-const char* kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* kParticleFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 fragColor;
 void main() {
@@ -130,6 +126,9 @@ class RenderStage final : public engine::EngineSystem {
 class Renderer::Impl final : public RenderStage::Target {
  public:
   Impl(engine::Engine& engine, std::filesystem::path contentRoot) : engine_(engine) {
+    // Which of the two paths runs (desktop core or ES), as the driver names it.
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    engine.log().Write(std::string("renderer: ") + (version ? version : "no GL version"));
     meshProgram_ = ShaderProgram(kMeshVertex, kMeshFragment,
                                  {"uViewProjection", "uModel", "uNormalMatrix", "uColor",
                                   "uLightDirection", "uLightColor", "uAmbient", "uCameraPosition",

@@ -1,6 +1,7 @@
 #pragma once
-// The SDL window with its OpenGL 3.3 core context. Opening fails with a one-line reason
-// (no display, no GL 3.3); closing destroys the context, then the window.
+// The SDL window with its OpenGL context: 3.3 core on the desktop, or OpenGL ES 3.0 (what
+// phones have) when asked, and always on Android. Opening fails with a one-line reason
+// (no display, no such context); closing destroys the context, then the window.
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@ struct WindowOptions {
   bool fullscreen = false;  // the whole display at its own size; width and height unused
   bool vsync = true;
   bool hidden = false;  // tests draw without showing anything
+  bool gles = false;    // an OpenGL ES 3.0 context (Android ignores this: it has only ES)
 };
 
 class GlWindow {
@@ -38,8 +40,11 @@ class GlWindow {
   void DrawableSize(int& width, int& height) const;
   void WindowSize(int& width, int& height) const;
   void Swap();
+  // True when the context is OpenGL ES 3.0.
+  bool gles() const { return gles_; }
 
  private:
+  bool gles_ = false;
   bool videoStarted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -25,10 +26,23 @@ struct KeyValueStore::Impl {
   Statement select, upsert, remove;
 
   [[noreturn]] void Fail(const std::string& what) const {
-    throw std::runtime_error("store: " + what + ": " + sqlite3_errmsg(db.get()));
+    const int code = sqlite3_errcode(db.get()) & 0xff;
+    const std::string message = "store: " + what + ": " + sqlite3_errmsg(db.get());
+    if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT) throw BrokenStoreError(message);
+    throw std::runtime_error(message);
   }
   void Exec(const char* sql) const {
     if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+  }
+  // Reads every page: a damaged table or index page is found now, before writes go on
+  // into a malformed file.
+  void CheckIntegrity(const std::string& file) const {
+    Statement check = Prepare("PRAGMA integrity_check(1)");
+    const int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) Fail("integrity check of " + file);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    const std::string verdict = text ? text : "";
+    if (verdict != "ok") throw BrokenStoreError("store: " + file + " fails its integrity check: " + verdict);
   }
   Statement Prepare(const char* sql) const {
     sqlite3_stmt* s = nullptr;
@@ -43,13 +57,14 @@ struct KeyValueStore::Impl {
 
 KeyValueStore::KeyValueStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()), file_(file) {
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file != kInMemory && file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   impl_->db.reset(raw);
   if (rc != SQLITE_OK) impl_->Fail("cannot open " + file.string());
   sqlite3_busy_timeout(raw, 2000);
   impl_->Exec("PRAGMA journal_mode=WAL");
+  impl_->CheckIntegrity(file.string());
   // FULL: a committed write is on disk before SetInt returns.
   impl_->Exec("PRAGMA synchronous=FULL");
   impl_->Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
@@ -61,10 +76,57 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file) : impl_(std::mak
 
 KeyValueStore::~KeyValueStore() = default;
 
+namespace {
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::filesystem::path aside = file.string() + ".broken-" + stamp;
+  for (int n = 2; std::filesystem::exists(aside); ++n) aside = file.string() + ".broken-" + stamp + "-" + std::to_string(n);
+  return aside;
+}
+}  // namespace
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrRecover(const std::filesystem::path& file,
+                                                            const std::function<void(const std::string&)>& log) {
+  std::string unwritable;
+  try {
+    return std::make_unique<KeyValueStore>(file);
+  } catch (const BrokenStoreError& broken) {
+    // The journal files belong to the broken file and go with it.
+    const std::filesystem::path aside = AsideName(file);
+    std::error_code ec;
+    std::filesystem::rename(file, aside, ec);
+    if (!ec) {
+      for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(file.string() + suffix, ignored))
+          std::filesystem::rename(file.string() + suffix, aside.string() + suffix, ignored);
+      }
+      log("store: " + file.string() + " could not be used (" + broken.what() + "); moved aside to " +
+          aside.string() + ", starting with a fresh store");
+      try {
+        return std::make_unique<KeyValueStore>(file);
+      } catch (const std::exception& e) {
+        unwritable = e.what();
+      }
+    } else {
+      unwritable = std::string(broken.what()) + "; it cannot be moved aside: " + ec.message();
+    }
+  } catch (const std::exception& e) {
+    unwritable = e.what();
+  }
+  log("store: cannot write " + file.string() + " (" + unwritable + "); settings of this run will not be kept");
+  return std::make_unique<KeyValueStore>(kInMemory);
+}
+
 KeyValueStore* KeyValueStore::Of(Engine& engine) { return engine.Service<KeyValueStore>(); }
 
 KeyValueStore& KeyValueStore::Install(Engine& engine, const std::filesystem::path& dataDir) {
-  return engine.AddService(std::make_unique<KeyValueStore>(dataDir / "store.sqlite"));
+  return engine.AddService(
+      OpenOrRecover(dataDir / "store.sqlite", [&engine](const std::string& line) { engine.log().Write(line); }));
 }
 
 std::filesystem::path KeyValueStore::DefaultDataDir() {

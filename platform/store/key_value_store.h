@@ -4,7 +4,9 @@
 // write leaves the file readable with every completed write kept.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,10 +15,23 @@ namespace engine {
 
 class Engine;
 
+// The file is there but holds no sound store: not a database, truncated, or failing its
+// integrity check.
+class BrokenStoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class KeyValueStore {
  public:
-  // Opens (creating if needed) the store file; throws std::runtime_error with the reason.
+  // Opens (creating if needed) the store file and checks its integrity; throws
+  // BrokenStoreError for a broken file, std::runtime_error for any other reason.
   explicit KeyValueStore(const std::filesystem::path& file);
+  // What the game opens: a broken file is moved aside to "<file>.broken-<UTC time>" and a
+  // fresh store started; when the folder cannot be written the run keeps its settings in
+  // memory. `log` gets one line for either.
+  static std::unique_ptr<KeyValueStore> OpenOrRecover(const std::filesystem::path& file,
+                                                      const std::function<void(const std::string&)>& log);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -36,6 +51,10 @@ class KeyValueStore {
   void DeleteKey(std::string_view key);
 
   const std::filesystem::path& file() const { return file_; }
+  // False for the in-memory store of a run whose folder cannot be written.
+  bool persistent() const { return file_ != kInMemory; }
+
+  static constexpr const char* kInMemory = ":memory:";
 
  private:
   struct Impl;

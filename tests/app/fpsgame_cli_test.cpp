@@ -34,6 +34,7 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --screenshot later", "--screenshot needs T:FILE"},
       {"--headless --fps-cap 30", "--fps-cap paces the window"},
       {"--headless --fullscreen", "--fullscreen is for the window"},
+      {"--headless --gles --frames 1", "--gles picks the window's OpenGL"},
       {"--audio-capture sound.wav", "--audio-capture records headless runs"},
       {"--headless --frames 1 --audio-capture /nonexistent-folder/a.wav", "--audio-capture: cannot write"},
       {"--fps-cap 0", "--fps-cap needs a number of at least 1"},

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <sstream>
 
 #include "platform/content/content_library.h"
@@ -116,5 +118,33 @@ TEST_F(AutomationTest, CommandsThatNoLongerFitAreLoggedNotFatal) {
   EXPECT_TRUE(e.log().Contains("test.jsonl:3: no asset named 'Missing'"));
   EXPECT_EQ(box()->count, 0);
 }
+
+TEST_F(AutomationTest, ArgumentsBeyondTheirTypeAreLoggedNotWrapped) {
+  Load(R"({"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 4294967297}}
+{"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 18446744073709551615}}
+{"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Scale", "arg": 1e39}})");
+  e.RunFrames(1);
+  EXPECT_TRUE(e.log().Contains("test.jsonl:1: integer out of 32-bit range: 4294967297"));
+  EXPECT_TRUE(e.log().Contains("test.jsonl:2: integer out of 32-bit range: 18446744073709551615"));
+  EXPECT_TRUE(e.log().Contains("test.jsonl:3: number out of range: 1e+39"));
+  EXPECT_EQ(box()->count, 0);
+  EXPECT_EQ(box()->scale, 1);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(AutomationTest, ALongScriptIsHeldCompactly) {
+  // A bot's script of an hour runs to hundreds of thousands of lines.
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += R"({"at": 5, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 1}})"
+            "\n";
+  const size_t before = mallinfo2().uordblks;
+  Load(text);
+  const double perLine = static_cast<double>(mallinfo2().uordblks - before) / 20000;
+  EXPECT_LT(perLine, 300) << "bytes a line";
+  e.RunFrames(6 * 60);
+  EXPECT_EQ(box()->count, 20000);
+}
+#endif
 
 }  // namespace

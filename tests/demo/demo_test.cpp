@@ -40,7 +40,7 @@ class DemoTest : public testing_support::FlowFixture {
                                                      menuFields + R"(}],
          "children": [{"name": "Panel", "components": [{"type": "LayoutRect"}]}]}])"}});
     Start(content);
-    demo::RegisterTypes(e().types());
+    demo::RegisterDemoUtilityTypes(e().types());
     engine::Application::Install(e(), dir.path() / "data");
     render::ScreenCapture::Install(e()).SetWriter([this](const render::CaptureRequest& r) {
       captures.push_back(r);

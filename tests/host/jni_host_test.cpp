@@ -150,10 +150,19 @@ TEST_F(JniHostTest, HundredThousandCallsLeaveNoLocalReferences) {
   std::string output = DesktopJvm::TakeOutput();
   EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
 
-  // The check itself works: 40 references held at once are reported.
+  // The stand-in keeps the newest thousand calls of a long run, and says how many it let go.
+  const auto calls = RecordedCalls();
+  ASSERT_EQ(calls.size(), 1001u);
+  EXPECT_EQ(calls.front(), (std::vector<std::string>{"Dropped", "99000"}));
+  EXPECT_EQ(calls.back(), (std::vector<std::string>{"ShowOPPO"}));
+
+  // The check itself works: 40 references held at once are reported. Checked JNI reports a
+  // thread only past its highest count so far, so a repeated run holds more than the last.
+  static int highest = 0;
+  highest += 40;
   JNIEnv& env = Env();
   std::vector<jobject> held;
-  for (int i = 0; i < 40; ++i) held.push_back(env.NewStringUTF("held"));
+  for (int i = 0; i < highest; ++i) held.push_back(env.NewStringUTF("held"));
   for (jobject o : held) env.DeleteLocalRef(o);
   output = DesktopJvm::TakeOutput();
   EXPECT_NE(output.find("WARNING: JNI local refs"), std::string::npos) << output;
@@ -193,6 +202,24 @@ TEST_F(JniHostTest, AdManagersReachTheActivityAndTheRewardComesBack) {
   EXPECT_EQ(r.values,
             (std::vector<std::string>{"ShowTestChaPing",
                                       "ShowVideo\x1fQV_RewardManager\x1fRewardCallBack\x1f"}));
+}
+
+// What an Android run installs: a bridge over the activity object and the environment the
+// glue hands over, here the stand-in's. Without either, every call fails (and is logged
+// by its caller) rather than the game failing to start.
+TEST_F(JniHostTest, ActivityHostCallsTheActivityAndTakesItsAnswers) {
+  std::unique_ptr<HostBridge> phone = MakeActivityHost(&Env(), host_->activity(), answers_.Sink());
+  ASSERT_TRUE(phone->Call("Echo", {"Recorder", "Got", "从手机"}).ok);
+  const std::vector<Message> got = answers_.Take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].value, "从手机");
+  ASSERT_TRUE(phone->Call("ShowVIVO", {}).ok);
+  EXPECT_EQ(RecordedCalls(), (std::vector<std::vector<std::string>>{{"ShowVIVO"}}));
+
+  for (auto [env, activity] : {std::pair<JNIEnv*, jobject>{nullptr, host_->activity()},
+                               std::pair<JNIEnv*, jobject>{&Env(), nullptr}})
+    EXPECT_FALSE(MakeActivityHost(env, activity, answers_.Sink())->Call("ShowVIVO", {}).ok);
+  EXPECT_TRUE(RecordedCalls().empty());
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // Draws a small scene with 3D shapes and a panel with a Chinese label in a real (hidden)
 // window, captures it and checks the picture: not blank, the sky where the sky is, and
-// the label's pixels inside the label's rectangle and nowhere else on the panel. Runs
-// under xvfb-run; without a display it is skipped.
+// the label's pixels inside the label's rectangle and nowhere else on the panel. Every
+// case runs on both paths: the desktop's OpenGL 3.3 core and the phones' OpenGL ES 3.0;
+// the two captures of the scene are compared. Runs under xvfb-run; without a display (or
+// without the context asked for) it is skipped.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <string>
 
 #include "platform/content/content_library.h"
 #include "platform/core/camera.h"
@@ -72,15 +77,19 @@ Picture Load(const std::filesystem::path& file) {
   return p;
 }
 
-class WindowRenderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// One window, engine and renderer drawing the scene on one GL path.
+class SceneWindow {
+ public:
+  // Empty `skipReason()` when the window opened.
+  explicit SceneWindow(bool gles) {
     try {
       render::WindowOptions options;
       options.hidden = true;
+      options.gles = gles;
       window_ = std::make_unique<render::GlWindow>(options);
     } catch (const render::WindowError& e) {
-      GTEST_SKIP() << e.what();
+      skipReason_ = e.what();
+      return;
     }
     engine::RegisterCoreTypes(e_.types());
     ui::RegisterUiTypes(e_.types());
@@ -96,22 +105,47 @@ class WindowRenderTest : public ::testing::Test {
     renderer_ = std::make_unique<render::Renderer>(e_, dir_.path());
     renderer_->SetFramebufferSize(1280, 720);
   }
-  void TearDown() override {
+  ~SceneWindow() {
     renderer_.reset();  // before the context goes
     window_.reset();
   }
+  const std::string& skipReason() const { return skipReason_; }
+  engine::Engine& engine() { return e_; }
+  const testing_support::TempDir& dir() const { return dir_; }
 
+ private:
+  std::string skipReason_;
   testing_support::TempDir dir_;
   engine::Engine e_;
   std::unique_ptr<render::GlWindow> window_;
   std::unique_ptr<render::Renderer> renderer_;
 };
 
-TEST_F(WindowRenderTest, SceneAndChineseLabelLandWhereTheyBelong) {
-  const std::filesystem::path file = "window_render_test.png";  // kept in the test's folder
-  e_.RunFrames(2);
-  render::ScreenCapture::Of(e_)->Capture(file);
-  e_.RunFrames(1);
+const char* PathName(bool gles) {
+  return gles ? "OpenGlEs30" : "OpenGl33Core";
+}
+
+class WindowRenderTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    scene_ = std::make_unique<SceneWindow>(GetParam());
+    if (!scene_->skipReason().empty()) GTEST_SKIP() << scene_->skipReason();
+  }
+  void TearDown() override { scene_.reset(); }
+
+  engine::Engine& e() { return scene_->engine(); }
+  const std::filesystem::path& dir() const { return scene_->dir().path(); }
+
+  std::unique_ptr<SceneWindow> scene_;
+};
+
+TEST_P(WindowRenderTest, SceneAndChineseLabelLandWhereTheyBelong) {
+  // Kept in the test's folder to look at.
+  const std::filesystem::path file =
+      std::string("window_render_test_") + PathName(GetParam()) + ".png";
+  e().RunFrames(2);
+  render::ScreenCapture::Of(e())->Capture(file);
+  e().RunFrames(1);
   const Picture pic = Load(file);
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 720);
@@ -126,8 +160,8 @@ TEST_F(WindowRenderTest, SceneAndChineseLabelLandWhereTheyBelong) {
   EXPECT_NEAR(sky[2], 0.9 * 255, 30);
   EXPECT_GT(sky[2], sky[0]);
 
-  const auto* label = e_.FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>();
-  const auto* panel = e_.FindByPath("Canvas/Panel")->GetComponent<ui::LayoutRect>();
+  const auto* label = e().FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>();
+  const auto* panel = e().FindByPath("Canvas/Panel")->GetComponent<ui::LayoutRect>();
   const ui::Rect labelRect = label->screenRect();
   const ui::Rect panelRect = panel->screenRect();
   EXPECT_GT(pic.CountWhite(labelRect, 1), 800);  // five 40 px characters
@@ -136,18 +170,20 @@ TEST_F(WindowRenderTest, SceneAndChineseLabelLandWhereTheyBelong) {
   const uint8_t* panelPixel =
       pic.At(static_cast<int>(panelRect.min.x) + 3, static_cast<int>(panelRect.min.y) + 3);
   EXPECT_LT(panelPixel[0], 30);
+  // The path asked for is the path that drew.
+  EXPECT_EQ(e().log().Contains("renderer: OpenGL ES"), GetParam());
 }
 
-TEST_F(WindowRenderTest, SuperSizedCaptureDoublesTheSizeAndKeepsTheLayout) {
-  const std::filesystem::path file = dir_.path() / "big.png";
-  e_.RunFrames(1);
-  render::CaptureScreenshot(e_, file, 2);
-  e_.RunFrames(1);
+TEST_P(WindowRenderTest, SuperSizedCaptureDoublesTheSizeAndKeepsTheLayout) {
+  const std::filesystem::path file = dir() / "big.png";
+  e().RunFrames(1);
+  render::CaptureScreenshot(e(), file, 2);
+  e().RunFrames(1);
   const Picture pic = Load(file);
   ASSERT_EQ(pic.width, 2560);
   ASSERT_EQ(pic.height, 1440);
   const ui::Rect labelRect =
-      e_.FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>()->screenRect();
+      e().FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>()->screenRect();
   EXPECT_GT(pic.CountWhite(labelRect, 2), 4 * 800);
   EXPECT_EQ(
       pic.CountWhite(
@@ -155,11 +191,47 @@ TEST_F(WindowRenderTest, SuperSizedCaptureDoublesTheSizeAndKeepsTheLayout) {
       0);
 }
 
-TEST_F(WindowRenderTest, UnwritableCaptureIsLoggedNotFatal) {
-  render::CaptureScreenshot(e_, dir_.path() / "no-such-folder" / "x.png");
-  e_.RunFrames(1);
-  EXPECT_TRUE(e_.log().Contains("screenshot failed: cannot write"));
-  EXPECT_EQ(render::ScreenCapture::Of(e_)->capturesWritten(), 0);
+TEST_P(WindowRenderTest, UnwritableCaptureIsLoggedNotFatal) {
+  render::CaptureScreenshot(e(), dir() / "no-such-folder" / "x.png");
+  e().RunFrames(1);
+  EXPECT_TRUE(e().log().Contains("screenshot failed: cannot write"));
+  EXPECT_EQ(render::ScreenCapture::Of(e())->capturesWritten(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, WindowRenderTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(PathName(param.param));
+                         });
+
+// The same scene through both paths gives the same picture, up to the drivers' rounding
+// and the edges' rasterisation: a shader that reads differently in one dialect (a lost
+// precision, a changed default) shows up as a region of wrong colour.
+TEST(WindowRenderPathsTest, BothPathsDrawTheSameScene) {
+  Picture captures[2];
+  for (const bool gles : {false, true}) {
+    SceneWindow scene(gles);
+    if (!scene.skipReason().empty()) GTEST_SKIP() << scene.skipReason();
+    const std::filesystem::path file = scene.dir().path() / "scene.png";
+    scene.engine().RunFrames(1);
+    render::ScreenCapture::Of(scene.engine())->Capture(file);
+    scene.engine().RunFrames(1);
+    captures[gles ? 1 : 0] = Load(file);
+  }
+  const Picture& core = captures[0];
+  const Picture& es = captures[1];
+  ASSERT_EQ(core.width, es.width);
+  ASSERT_EQ(core.height, es.height);
+  ASSERT_EQ(core.rgb.size(), es.rgb.size());
+  size_t differing = 0;
+  int worst = 0;
+  for (size_t i = 0; i < core.rgb.size(); i += 3) {
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c) d = std::max(d, std::abs(core.rgb[i + c] - es.rgb[i + c]));
+    worst = std::max(worst, d);
+    differing += d > 8;
+  }
+  // Edges and antialiased glyph rims may differ; surfaces may not.
+  EXPECT_LT(differing, core.rgb.size() / 3 / 200) << "worst channel difference " << worst;
 }
 
 }  // namespace

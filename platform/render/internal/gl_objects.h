@@ -70,8 +70,18 @@ using GlFramebuffer = GlName<FramebufferTraits>;
 using GlRenderbuffer = GlName<RenderbufferTraits>;
 using GlProgram = GlName<ProgramTraits>;
 
-// A linked program from vertex and fragment sources; throws std::runtime_error with the
-// driver's log when a stage does not compile or the program does not link.
+// The shading language a context speaks. The renderer's and the painter's shaders are one
+// source each, written in the common subset of GLSL 3.30 and GLSL ES 3.00, without a
+// version line: the prologue of the current context's dialect goes before them.
+enum class ShaderDialect { Glsl330, GlslEs300 };
+// GlslEs300 when the current context is OpenGL ES ("OpenGL ES ..." as its version).
+ShaderDialect CurrentShaderDialect();
+// The lines put before every shader body: the version and, on ES, default precisions.
+const char* ShaderPrologue(ShaderDialect dialect);
+
+// A linked program from vertex and fragment bodies, each after the current context's
+// prologue; throws std::runtime_error with the driver's log when a stage does not compile
+// or the program does not link.
 GlProgram BuildProgram(const char* vertexSource, const char* fragmentSource);
 
 // The shader set-up the renderer and the UI painter share: a built program and the

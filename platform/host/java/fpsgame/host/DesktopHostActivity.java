@@ -1,5 +1,6 @@
 package fpsgame.host;
 
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -16,7 +17,14 @@ public final class DesktopHostActivity {
   /** Registered by the game at load: queues (object, method, value) for its main thread. */
   public static native void sendMessage(String objectName, String methodName, String value);
 
-  private final List<String> calls = new ArrayList<>();
+  /**
+   * Calls kept for ReportCalls: the newest ones, so that a long run holds a bounded amount;
+   * the report starts with "Dropped" and the count of older ones that were let go.
+   */
+  public static final int KEPT_CALLS = 1000;
+
+  private final ArrayDeque<String> calls = new ArrayDeque<>();
+  private long droppedCalls;
   private String videoObject;
   private String videoMethod;
   private String videoValue;
@@ -24,7 +32,11 @@ public final class DesktopHostActivity {
   private synchronized void record(String method, String... args) {
     StringBuilder line = new StringBuilder(method);
     for (String arg : args) line.append(FIELD_SEPARATOR).append(arg);
-    calls.add(line.toString());
+    if (calls.size() == KEPT_CALLS) {
+      calls.removeFirst();
+      ++droppedCalls;
+    }
+    calls.addLast(line.toString());
   }
 
   // ---- placements without arguments ----
@@ -114,8 +126,11 @@ public final class DesktopHostActivity {
   public void ReportCalls(String objectName, String methodName) {
     List<String> report;
     synchronized (this) {
-      report = new ArrayList<>(calls);
+      report = new ArrayList<>(calls.size() + 1);
+      if (droppedCalls > 0) report.add("Dropped" + FIELD_SEPARATOR + droppedCalls);
+      report.addAll(calls);
       calls.clear();
+      droppedCalls = 0;
     }
     for (String call : report) sendMessage(objectName, methodName, call);
   }
