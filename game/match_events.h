@@ -4,8 +4,8 @@
 // the spawner. They belong
 // to the running engine, so a test's next engine starts with no handlers.
 
-#include "platform/core/single_instance.h"
 #include "platform/core/math.h"
+#include "platform/core/single_instance.h"
 
 namespace game {
 

@@ -40,7 +40,9 @@ void MatchHud::OnEnabled() {
   struck_ = MatchEvents::PlayerStruck.Add([this](engine::Vec3 from, int32_t) { OnStruck(from); });
 }
 
-void MatchHud::OnDisabled() { MatchEvents::PlayerStruck.Remove(struck_); }
+void MatchHud::OnDisabled() {
+  MatchEvents::PlayerStruck.Remove(struck_);
+}
 
 void MatchHud::OnFirstFrame() {
   player_ = engine().FindWithTag("Player");
@@ -88,8 +90,10 @@ void MatchHud::OnAfterFrame() {
   if (!gameData) return;
   const float dt = engine().time().unscaledDeltaTime;
   if (flashLeft_ > 0 && (flashLeft_ -= dt) <= 0) SetShown(DamageFlash, false);
-  if (arrowLeft_ > 0 && (arrowLeft_ -= dt) <= 0 && DamageArrow) DamageArrow->object().SetActive(false);
-  if (announceLeft_ > 0 && (announceLeft_ -= dt) <= 0 && WaveText) WaveText->object().SetActive(false);
+  if (arrowLeft_ > 0 && (arrowLeft_ -= dt) <= 0 && DamageArrow)
+    DamageArrow->object().SetActive(false);
+  if (announceLeft_ > 0 && (announceLeft_ -= dt) <= 0 && WaveText)
+    WaveText->object().SetActive(false);
 
   const int32_t max = std::max(gameData->HealthMax, 1);
   const int32_t health = std::clamp(gameData->Health, 0, max);

@@ -32,8 +32,12 @@ class HudTest : public ::testing::Test {
     player->SetTag("Player");
     // The player faces +x: its right is -z.
     player->transform().SetEulerAngles({0, 90, 0});
-    auto rectOf = [&](const char* name) { return e.CreateObject(name).AddComponent<ui::LayoutRect>(); };
-    auto labelOf = [&](const char* name) { return e.CreateObject(name).AddComponent<ui::TextLabel>(); };
+    auto rectOf = [&](const char* name) {
+      return e.CreateObject(name).AddComponent<ui::LayoutRect>();
+    };
+    auto labelOf = [&](const char* name) {
+      return e.CreateObject(name).AddComponent<ui::TextLabel>();
+    };
     hud = e.CreateObject("Hud").AddComponent<MatchHud>();
     hud->gameData = &data;
     hud->HealthFill = rectOf("Fill");
@@ -70,7 +74,7 @@ TEST_F(HudTest, TheHealthBarFollowsHealthAndHealthMaxWithinItsEnds) {
     float fill;
     const char* text;
   } cases[] = {{100, 100, 1, "100/100"}, {40, 100, 0.4f, "40/100"}, {30, 120, 0.25f, "30/120"},
-               {-20, 100, 0, "0/100"},   {150, 100, 1, "100/100"}, {5, 0, 1, "1/0"}};
+               {-20, 100, 0, "0/100"},   {150, 100, 1, "100/100"},  {5, 0, 1, "1/0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     data.Health = c.health;
