@@ -10,7 +10,8 @@ void DemoSpinner::Register(engine::TypeRegistry& r) {
 
 void DemoSpinner::OnEveryFrame() {
   engine::Transform& t = transform();
-  t.SetLocalRotation(t.localRotation() * engine::AngleAxis(degreesPerSecond * time().deltaTime, engine::kUp));
+  t.SetLocalRotation(t.localRotation() *
+                     engine::AngleAxis(degreesPerSecond * time().deltaTime, engine::kUp));
 }
 
 void DemoGreeter::Register(engine::TypeRegistry& r) {
@@ -23,10 +24,18 @@ void DemoGreeter::Register(engine::TypeRegistry& r) {
       .Method("Ping", &DemoGreeter::Ping);
 }
 
-void DemoGreeter::OnCreated() { LogLine("demo: created " + object().name()); }
-void DemoGreeter::OnEnabled() { LogLine("demo: enabled " + object().name()); }
-void DemoGreeter::OnDisabled() { LogLine("demo: disabled " + object().name()); }
-void DemoGreeter::OnDestroyed() { LogLine("demo: destroyed " + object().name()); }
+void DemoGreeter::OnCreated() {
+  LogLine("demo: created " + object().name());
+}
+void DemoGreeter::OnEnabled() {
+  LogLine("demo: enabled " + object().name());
+}
+void DemoGreeter::OnDisabled() {
+  LogLine("demo: disabled " + object().name());
+}
+void DemoGreeter::OnDestroyed() {
+  LogLine("demo: destroyed " + object().name());
+}
 
 void DemoGreeter::OnFirstFrame() {
   LogLine("demo: " + greeting + " from " + object().name());
@@ -36,17 +45,20 @@ void DemoGreeter::OnFirstFrame() {
 
 void DemoGreeter::Tick() {
   ++ticks;
-  LogLine("demo: tick " + std::to_string(ticks) + " at " + std::to_string(time().time).substr(0, 4) + " s");
+  LogLine("demo: tick " + std::to_string(ticks) + " at " +
+          std::to_string(time().time).substr(0, 4) + " s");
   if (spawn && ticks % 2 == 0) {
-    engine::SceneObject& made = engine().Instantiate(*spawn, transform().position() + engine::Vec3(0, 1, 0),
-                                                     engine::Identity());
+    engine::SceneObject& made = engine().Instantiate(
+        *spawn, transform().position() + engine::Vec3(0, 1, 0), engine::Identity());
     made.SetName(spawn->name() + "#" + std::to_string(ticks));
     LogLine("demo: spawned " + made.name());
   }
   Schedule("Tick", tickInterval);
 }
 
-void DemoGreeter::Ping(const std::string& text) { LogLine("demo: ping '" + text + "'"); }
+void DemoGreeter::Ping(const std::string& text) {
+  LogLine("demo: ping '" + text + "'");
+}
 
 engine::Sequence DemoGreeter::Countdown() {
   for (int i = 3; i > 0; --i) {

@@ -43,8 +43,8 @@ std::unique_ptr<engine::HostBridge> MakeDesktopHost(engine::Engine& engine,
   auto desktop = std::make_unique<engine::DesktopHost>(engine.log(), engine::Host::PostTo(engine),
                                                        rewardAfter);
   // How a publisher's host would answer the service elements' setting requests.
-  desktop->SetSettingAnswers(
-      engine::DesktopHost::LoadSettingAnswers(options.contentDir / engine::DesktopHost::kAnswersFile));
+  desktop->SetSettingAnswers(engine::DesktopHost::LoadSettingAnswers(
+      options.contentDir / engine::DesktopHost::kAnswersFile));
   return desktop;
 }
 
@@ -123,7 +123,8 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
 
   InstallHost(engine, options);
   render::InstallRenderData(engine);
-  for (const auto& [at, file] : options.screenshots) render::ScreenCapture::Of(engine)->CaptureAt(at, file);
+  for (const auto& [at, file] : options.screenshots)
+    render::ScreenCapture::Of(engine)->CaptureAt(at, file);
   audio::InstallAudio(engine);
   if (options.audioCapture) {
     try {

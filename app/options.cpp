@@ -15,7 +15,8 @@ double ParseNumber(const std::string& flag, const std::string& text, double min)
     used = 0;
   }
   if (used != text.size() || !std::isfinite(v) || v < min)
-    throw UsageError(flag + " needs a number" + (min >= 0 ? " of at least " + std::to_string(min).substr(0, 4) : "") +
+    throw UsageError(flag + " needs a number" +
+                     (min >= 0 ? " of at least " + std::to_string(min).substr(0, 4) : "") +
                      ", got '" + text + "'");
   return v;
 }
@@ -31,8 +32,10 @@ long ParseCount(const std::string& flag, const std::string& text) {
 
 const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
-         "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
-         "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
+         "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log "
+         "FILE]\n"
+         "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content "
+         "DIR]\n"
          "               [--autoplay] [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles]\n"
          "               [--audio-capture FILE] [--help]\n";
 }
@@ -52,28 +55,43 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       if (v.empty()) throw UsageError(flag + " needs a path, got ''");
       return v;
     };
-    if (flag == "--headless") o.headless = true;
-    else if (flag == "--help" || flag == "-h") o.help = true;
-    else if (flag == "--autoplay") o.autoplay = true;
-    else if (flag == "--fullscreen") o.fullscreen = true;
-    else if (flag == "--gles") o.gles = true;
-    else if (flag == "--scene") o.scene = value();
-    else if (flag == "--seed") o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
+    if (flag == "--headless")
+      o.headless = true;
+    else if (flag == "--help" || flag == "-h")
+      o.help = true;
+    else if (flag == "--autoplay")
+      o.autoplay = true;
+    else if (flag == "--fullscreen")
+      o.fullscreen = true;
+    else if (flag == "--gles")
+      o.gles = true;
+    else if (flag == "--scene")
+      o.scene = value();
+    else if (flag == "--seed")
+      o.seed = static_cast<unsigned long long>(ParseCount(flag, value()));
     else if (flag == "--fixed-dt") {
       o.fixedDt = static_cast<float>(ParseNumber(flag, value(), 0.0001));
       if (o.fixedDt > 1) throw UsageError("--fixed-dt is at most 1 second");
-    } else if (flag == "--seconds") o.seconds = ParseNumber(flag, value(), 0);
-    else if (flag == "--frames") o.frames = ParseCount(flag, value());
-    else if (flag == "--script") o.script = path();
-    else if (flag == "--log") o.logFile = path();
-    else if (flag == "--host-log") o.hostLog = path();
+    } else if (flag == "--seconds")
+      o.seconds = ParseNumber(flag, value(), 0);
+    else if (flag == "--frames")
+      o.frames = ParseCount(flag, value());
+    else if (flag == "--script")
+      o.script = path();
+    else if (flag == "--log")
+      o.logFile = path();
+    else if (flag == "--host-log")
+      o.hostLog = path();
     else if (flag == "--host") {
       o.host = value();
       if (o.host != "desktop" && o.host != "jvm" && o.host != "none")
         throw UsageError("--host is desktop, jvm or none, got '" + o.host + "'");
-    } else if (flag == "--auto-reward") o.autoReward = ParseNumber(flag, value(), 0);
-    else if (flag == "--data-dir") o.dataDir = path();
-    else if (flag == "--content") o.contentDir = path();
+    } else if (flag == "--auto-reward")
+      o.autoReward = ParseNumber(flag, value(), 0);
+    else if (flag == "--data-dir")
+      o.dataDir = path();
+    else if (flag == "--content")
+      o.contentDir = path();
     else if (flag == "--screenshot") {
       const std::string v = value();
       const size_t colon = v.find(':');
@@ -85,7 +103,8 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
     } else if (flag == "--fps-cap") {
       o.fpsCap = ParseNumber(flag, value(), 1);
       if (*o.fpsCap > 1000) throw UsageError("--fps-cap is at most 1000 frames a second");
-    } else throw UsageError("unknown option '" + flag + "' (see --help)");
+    } else
+      throw UsageError("unknown option '" + flag + "' (see --help)");
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
   if (o.audioCapture && !o.headless)

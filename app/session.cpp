@@ -38,14 +38,16 @@ Session::Session(Options options) : options_(std::move(options)) {
     fileSink_ = e.log().AddSink([this](std::string_view line) {
       logFile_->out << line << '\n' << std::flush;
       if (!logFile_->out && logWriteError_.empty())
-        logWriteError_ = "cannot write the log file " + options_.logFile->string() + ": " + std::strerror(errno);
+        logWriteError_ =
+            "cannot write the log file " + options_.logFile->string() + ": " + std::strerror(errno);
     });
   }
 
   RegisterTypes(e.types());
   engine::ContentLibrary::Install(e, options_.contentDir);
   try {
-    engine::KeyValueStore::Install(e, options_.dataDir ? *options_.dataDir : engine::KeyValueStore::DefaultDataDir());
+    engine::KeyValueStore::Install(
+        e, options_.dataDir ? *options_.dataDir : engine::KeyValueStore::DefaultDataDir());
   } catch (const std::exception& ex) {
     throw UsageError(ex.what());
   }
@@ -68,10 +70,12 @@ Session::~Session() {
 bool Session::Finished() const {
   if (!logWriteError_.empty()) throw std::runtime_error(logWriteError_);
   if (engine::Host* host = engine::Host::Of(*engine_))
-    if (auto* record = dynamic_cast<engine::HostCallLog*>(&host->bridge()); record && !record->writeError().empty())
+    if (auto* record = dynamic_cast<engine::HostCallLog*>(&host->bridge());
+        record && !record->writeError().empty())
       throw std::runtime_error(record->writeError());
   if (automation_->quitRequested()) return true;
-  if (const engine::Application* app = engine::Application::Of(*engine_); app && app->quitRequested())
+  if (const engine::Application* app = engine::Application::Of(*engine_);
+      app && app->quitRequested())
     return true;
   const engine::Time& t = engine_->time();
   if (options_.frames) return static_cast<long>(t.frameCount) >= *options_.frames;

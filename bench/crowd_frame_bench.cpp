@@ -11,6 +11,7 @@
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,13 +22,11 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/session.h"
 #include "enemies/object_pool.h"
+#include "nav_mesh_builder.h"
 #include "platform/core/scene_object.h"
 #include "platform/nav/nav_agent.h"
-#include "nav_mesh_builder.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/static_geometry.h"
 #include "support/counting_allocator.h"
@@ -97,8 +96,9 @@ double MeanNearest(const std::vector<Vec3>& at) {
   for (size_t i = 0; i < at.size(); ++i) {
     double best = 1e9;
     for (size_t j = 0; j < at.size(); ++j)
-      if (i != j) best = std::min(best, static_cast<double>(glm::length(
-                                            Vec3(at[i].x - at[j].x, 0, at[i].z - at[j].z))));
+      if (i != j)
+        best = std::min(
+            best, static_cast<double>(glm::length(Vec3(at[i].x - at[j].x, 0, at[i].z - at[j].z))));
     sum += best;
   }
   return sum / static_cast<double>(at.size());
@@ -295,7 +295,8 @@ int main(int argc, char** argv) {
   if (hundred && thousand) {
     const double ours = thousand->ours.meanMs / hundred->ours.meanMs;
     const double raw = thousand->raw.meanMs / hundred->raw.meanMs;
-    std::fprintf(table, "1000 / 100: ours %.2f, raw crowd %.2f, ours / raw %.2f\n", ours, raw, ours / raw);
+    std::fprintf(table, "1000 / 100: ours %.2f, raw crowd %.2f, ours / raw %.2f\n", ours, raw,
+                 ours / raw);
   }
   return 0;
 }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/modules.h"
+#include "nav_mesh_builder.h"
 #include "platform/content/content_library.h"
 #include "platform/core/engine.h"
 #include "platform/nav/nav_agent.h"
-#include "nav_mesh_builder.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/static_geometry.h"

@@ -55,7 +55,8 @@ void FPSMovementSettings::Register(engine::TypeRegistry& registry) {
       .Field("sprinting", &FPSMovementSettings::sprinting)
       .Field("accelerationCurve", &FPSMovementSettings::accelerationCurve)
       .Field("crouchRatio", &FPSMovementSettings::crouchRatio)
-      .Field("proneTransitionDuration", &FPSMovementSettings::proneTransitionDuration, engine::limits::kDuration)
+      .Field("proneTransitionDuration", &FPSMovementSettings::proneTransitionDuration,
+             engine::limits::kDuration)
       .Field("jumpHeight", &FPSMovementSettings::jumpHeight, engine::limits::kSize)
       .Field("airFriction", &FPSMovementSettings::airFriction)
       .Field("airVelocity", &FPSMovementSettings::airVelocity, engine::limits::kSpeed)

@@ -1,7 +1,6 @@
 #include "enemies/enemy_control.h"
 
 #include "game/match_events.h"
-
 #include "platform/anim/animator.h"
 #include "platform/core/codec.h"
 #include "platform/nav/nav_agent.h"

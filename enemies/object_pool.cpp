@@ -32,7 +32,8 @@ void InintManager::Register(engine::TypeRegistry& registry) {
   registry.Component<InintManager>("InintManager")
       .Field("ExampleObj", &InintManager::ExampleObj)
       .Field("ExampleObjs", &InintManager::ExampleObjs)
-      .Field("initExampleObjPoolsize", &InintManager::initExampleObjPoolsize, {0, engine::limits::kMaxPoolSize})
+      .Field("initExampleObjPoolsize", &InintManager::initExampleObjPoolsize,
+             {0, engine::limits::kMaxPoolSize})
       .Field("isAuto", &InintManager::isAuto)
       .Method("ResetZombies", &InintManager::ResetZombies);
 }
@@ -95,7 +96,8 @@ void InintEmenyManager::Register(engine::TypeRegistry& registry) {
       .Field("CreateEmenyPostion", &InintEmenyManager::CreateEmenyPostion)
       .Field("EmenyPostion", &InintEmenyManager::EmenyPostion)
       .Field("ExampleObjs", &InintEmenyManager::ExampleObjs)
-      .Field("initExampleObjPoolsize", &InintEmenyManager::initExampleObjPoolsize, {0, engine::limits::kMaxPoolSize})
+      .Field("initExampleObjPoolsize", &InintEmenyManager::initExampleObjPoolsize,
+             {0, engine::limits::kMaxPoolSize})
       .Field("isAuto", &InintEmenyManager::isAuto)
       .Field("CreateCarTimer", &InintEmenyManager::CreateCarTimer, engine::limits::kDuration)
       .Field("RandomNum", &InintEmenyManager::RandomNum)
@@ -178,7 +180,9 @@ void InintEmenyManager::OnEnabled() {
   revived_ = game::MatchEvents::PlayerRevived.Add([this] { SendCrowdAway(); });
 }
 
-void InintEmenyManager::OnDisabled() { game::MatchEvents::PlayerRevived.Remove(revived_); }
+void InintEmenyManager::OnDisabled() {
+  game::MatchEvents::PlayerRevived.Remove(revived_);
+}
 
 void InintEmenyManager::SendCrowdAway() {
   const engine::SceneObject* player = engine().FindWithTag("Player");

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "utf16.h"
 #include "publisher/ads/qv_ad_manager.h"
+#include "utf16.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static app::Session& session = []() -> app::Session& {

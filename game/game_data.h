@@ -36,7 +36,9 @@ class FPSGameData final : public engine::Asset {
   // instead of wrapping round to a negative count. Every change of coins or reserve
   // rounds by an amount goes through these.
   void AddCoins(int64_t amount) { Coin = SaturatingAdd(Coin, amount); }
-  void AddBullets(int64_t amount) { DefaultBulletTotal = SaturatingAdd(DefaultBulletTotal, amount); }
+  void AddBullets(int64_t amount) {
+    DefaultBulletTotal = SaturatingAdd(DefaultBulletTotal, amount);
+  }
   static int32_t SaturatingAdd(int32_t total, int64_t amount);
 
   static void Register(engine::TypeRegistry& registry);

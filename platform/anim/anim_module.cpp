@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/anim/animator.h"
 #include "animator_system.h"
+#include "platform/anim/animator.h"
 #include "platform/anim/helpers.h"
 #include "platform/anim/input_property_table.h"
 #include "platform/anim/item_pose.h"

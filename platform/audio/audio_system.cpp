@@ -383,9 +383,9 @@ void AudioSystem::EndOfFrame() {
   if (impl_->output != Output::Silent || !impl_->renderSamples) return;
   // With no voice playing there is nothing to advance: a silent level costs no mixing,
   // unless the mix is being captured (its silence is part of the recording).
-  const bool anyPlaying = std::any_of(impl_->voices.begin(), impl_->voices.end(), [](const auto& v) {
-    return Impl::SourceState(v.second) == AL_PLAYING;
-  });
+  const bool anyPlaying =
+      std::any_of(impl_->voices.begin(), impl_->voices.end(),
+                  [](const auto& v) { return Impl::SourceState(v.second) == AL_PLAYING; });
   if (!anyPlaying && !impl_->capture) {
     pendingFrames_ = 0;
     return;
@@ -398,7 +398,8 @@ void AudioSystem::EndOfFrame() {
   pendingFrames_ -= frames;
   impl_->mixScratch.resize(static_cast<size_t>(frames) * 2);
   impl_->renderSamples(impl_->device.get(), impl_->mixScratch.data(), frames);
-  if (impl_->capture && !impl_->capture->Append(impl_->mixScratch.data(), impl_->mixScratch.size())) {
+  if (impl_->capture &&
+      !impl_->capture->Append(impl_->mixScratch.data(), impl_->mixScratch.size())) {
     engine_.log().Write("audio: the capture could not be written; it ends here");
     impl_->capture.reset();
   }

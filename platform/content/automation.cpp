@@ -34,7 +34,8 @@ std::string RequireString(const Json& j, const char* key) {
 
 Value ArgumentFromJson(const Json& j, ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return {};
+    case ArgKind::None:
+      return {};
     case ArgKind::String:
       if (j.is_string()) return Value(j.get<std::string>());
       break;
@@ -48,7 +49,8 @@ Value ArgumentFromJson(const Json& j, ArgKind kind) {
       break;
     case ArgKind::Float:
       if (j.is_number()) {
-        if (std::fabs(j.get<double>()) > FLT_MAX) throw ScriptError("number out of range: " + j.dump());
+        if (std::fabs(j.get<double>()) > FLT_MAX)
+          throw ScriptError("number out of range: " + j.dump());
         return Value(j.get<float>());
       }
       break;
@@ -76,8 +78,9 @@ Automation::Automation(Engine& engine) : engine_(engine), commands_(ScriptComman
     engine_.Invoke(*c, method, m->arg == ArgKind::None ? Value() : ArgumentFromJson(arg, m->arg));
   });
   AddCommand("message", [this](const Json& v) {
-    engine_.Deliver({RequireString(v, "object"), RequireString(v, "method"),
-                     v.contains("value") && v.at("value").is_string() ? v.at("value").get<std::string>() : ""});
+    engine_.Deliver(
+        {RequireString(v, "object"), RequireString(v, "method"),
+         v.contains("value") && v.at("value").is_string() ? v.at("value").get<std::string>() : ""});
   });
   AddCommand("dump", [this](const Json& v) {
     if (!v.is_string()) throw ScriptError("\"dump\" names asset:NAME, object:PATH or scene");
@@ -95,7 +98,8 @@ void Automation::AddCommand(std::string name, Command command) {
   commands_.Add(std::move(name), std::move(command));
 }
 
-void Automation::AddLineCommand(std::string name, std::vector<std::string> argumentKeys, Command command) {
+void Automation::AddLineCommand(std::string name, std::vector<std::string> argumentKeys,
+                                Command command) {
   commands_.AddLine(std::move(name), std::move(argumentKeys), std::move(command));
 }
 
@@ -117,7 +121,8 @@ Automation::ParsedLine Automation::Parse(const Json& line) const {
   for (const auto& [key, value] : line.items()) {
     if (key == "at" || key == name) continue;
     if (!entry) throw ScriptError("unknown command '" + key + "'");
-    if (std::find(entry->argumentKeys.begin(), entry->argumentKeys.end(), key) == entry->argumentKeys.end())
+    if (std::find(entry->argumentKeys.begin(), entry->argumentKeys.end(), key) ==
+        entry->argumentKeys.end())
       throw ScriptError(entry->argumentKeys.empty() ? "every line has \"at\" and one command"
                                                     : "'" + name + "' takes no key '" + key + "'");
   }
@@ -128,7 +133,8 @@ Automation::ParsedLine Automation::Parse(const Json& line) const {
 void Automation::LoadFile(const std::filesystem::path& file) {
   // A folder opens like a file and reads as nothing: it would run as an empty script.
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw ScriptError(file.string() + ": a folder, not a script");
+  if (std::filesystem::is_directory(file, ec))
+    throw ScriptError(file.string() + ": a folder, not a script");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ScriptError(file.string() + ": cannot open the script");
   Load(in, file.filename().string());
@@ -163,7 +169,8 @@ void Automation::Load(std::istream& in, const std::string& label) {
     }
   }
   labels_.push_back(label);
-  std::stable_sort(parsed.begin(), parsed.end(), [](const Line& a, const Line& b) { return a.at < b.at; });
+  std::stable_sort(parsed.begin(), parsed.end(),
+                   [](const Line& a, const Line& b) { return a.at < b.at; });
   lines_.insert(lines_.end(), parsed.begin(), parsed.end());
   std::stable_sort(lines_.begin() + static_cast<long>(next_), lines_.end(),
                    [](const Line& a, const Line& b) { return a.at < b.at; });
@@ -185,7 +192,8 @@ void Automation::BeginFrame() {
       entry->run(Json::parse(line.value));
     } catch (const std::exception& e) {
       // A script that no longer fits the game is reported, never fatal.
-      engine_.log().Write("script " + labels_[line.label] + ":" + std::to_string(line.number) + ": " + e.what());
+      engine_.log().Write("script " + labels_[line.label] + ":" + std::to_string(line.number) +
+                          ": " + e.what());
     }
   }
 }
@@ -197,7 +205,8 @@ Json Automation::Dump(const std::string& target) {
     for (SceneObject* o : engine_.AllObjects()) {
       Json types = Json::array();
       for (const auto& c : o->components()) types.push_back(c->type() ? c->type()->name() : "?");
-      list.push_back({{"path", o->Path()}, {"active", o->activeInHierarchy()}, {"components", types}});
+      list.push_back(
+          {{"path", o->Path()}, {"active", o->activeInHierarchy()}, {"components", types}});
     }
     return list;
   }
@@ -218,8 +227,10 @@ Json Automation::Dump(const std::string& target) {
       components.push_back(fields);
     }
     const Transform& t = o->transform();
-    return {{"name", o->name()},     {"tag", o->tag()},
-            {"layer", o->layer()},   {"active", o->activeSelf()},
+    return {{"name", o->name()},
+            {"tag", o->tag()},
+            {"layer", o->layer()},
+            {"active", o->activeSelf()},
             {"activeInHierarchy", o->activeInHierarchy()},
             {"position", Codec<Vec3>::Dump(t.position(), ctx)},
             {"rotation", Codec<Quat>::Dump(t.rotation(), ctx)},

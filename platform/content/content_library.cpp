@@ -47,7 +47,9 @@ class FileLoader final : public LoadContext {
     return nullptr;
   }
   Asset* ResolveAsset(std::string_view name) override { return library_.FindAsset(name); }
-  const Template* ResolveTemplate(std::string_view name) override { return library_.FindTemplate(name); }
+  const Template* ResolveTemplate(std::string_view name) override {
+    return library_.FindTemplate(name);
+  }
   void Defer(std::function<void()> work) override { deferred_.push_back(std::move(work)); }
 
   [[noreturn]] void Fail(const std::string& reason) override { FailAt(CurrentPath(), reason); }
@@ -77,8 +79,8 @@ class FileLoader final : public LoadContext {
     NestingScope nesting(library_.objectNesting_);
     if (library_.objectNesting_ > kMaxObjectNesting)
       Fail("objects nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation",
-                                  "scale", "components", "children", "template"};
+    static const char* kKeys[] = {"name",     "tag",   "layer",      "active",   "position",
+                                  "rotation", "scale", "components", "children", "template"};
     for (const auto& [key, _] : j.items()) {
       bool known = false;
       for (const char* k : kKeys) known = known || key == k;
@@ -95,7 +97,8 @@ class FileLoader final : public LoadContext {
       if (!t.is_string()) Fail("expected a template name");
       const Template* tmpl = library_.FindTemplate(t.get<std::string>());
       if (!tmpl) Fail("no template named '" + t.get<std::string>() + "'");
-      if (library_.IsBuilding(*tmpl)) Fail("template '" + t.get<std::string>() + "' contains itself");
+      if (library_.IsBuilding(*tmpl))
+        Fail("template '" + t.get<std::string>() + "' contains itself");
       object = &tmpl->Build(engine, scene);
     } else {
       std::string name = "Object";
@@ -162,7 +165,8 @@ class FileLoader final : public LoadContext {
     return *object;
   }
 
-  void LoadFieldsOf(const TypeInfo& type, void* instance, const Json& j, std::initializer_list<const char*> reserved) {
+  void LoadFieldsOf(const TypeInfo& type, void* instance, const Json& j,
+                    std::initializer_list<const char*> reserved) {
     for (const auto& [key, value] : j.items()) {
       bool skip = false;
       for (const char* r : reserved) skip = skip || key == r;
@@ -182,7 +186,8 @@ class FileLoader final : public LoadContext {
     PathScope scope(*this, "type");
     if (!type) Fail("unknown type '" + name + "'");
     if (type->kind() != kind)
-      Fail("'" + name + "' is not a " + (kind == TypeInfo::Kind::Component ? "component" : "data asset") + " type");
+      Fail("'" + name + "' is not a " +
+           (kind == TypeInfo::Kind::Component ? "component" : "data asset") + " type");
     return *type;
   }
 
@@ -211,7 +216,10 @@ class FileLoader final : public LoadContext {
 class ContentLibrary::JsonTemplate final : public Template {
  public:
   JsonTemplate(ContentLibrary& library, std::string name, std::string label, Json json)
-      : Template(std::move(name)), library_(library), label_(std::move(label)), json_(std::move(json)) {}
+      : Template(std::move(name)),
+        library_(library),
+        label_(std::move(label)),
+        json_(std::move(json)) {}
 
   SceneObject& Build(Engine& engine, Scene& scene) const override {
     (void)engine;
@@ -232,10 +240,12 @@ class ContentLibrary::JsonTemplate final : public Template {
   Json json_;
 };
 
-ContentLibrary::ContentLibrary(Engine& engine, fs::path root) : engine_(engine), root_(std::move(root)) {
+ContentLibrary::ContentLibrary(Engine& engine, fs::path root)
+    : engine_(engine), root_(std::move(root)) {
   const Json build = ReadJson("build.json");
   FileLoader ctx(*this, "build.json", FileLoader::Mode::Asset);
-  if (!build.is_object() || !build.contains("scenes")) ctx.Fail("expected {\"scenes\": [names in build order]}");
+  if (!build.is_object() || !build.contains("scenes"))
+    ctx.Fail("expected {\"scenes\": [names in build order]}");
   for (const auto& [key, _] : build.items())
     if (key != "scenes") ctx.Fail("unknown key '" + key + "'");
   PathScope scope(ctx, "scenes");
@@ -250,7 +260,8 @@ bool ContentLibrary::IsBuilding(const Template& t) const {
 }
 
 ContentLibrary& ContentLibrary::Install(Engine& engine, fs::path root) {
-  ContentLibrary& lib = engine.AddService(std::make_unique<ContentLibrary>(engine, std::move(root)));
+  ContentLibrary& lib =
+      engine.AddService(std::make_unique<ContentLibrary>(engine, std::move(root)));
   engine.SetSceneSource(&lib);
   return lib;
 }
@@ -272,8 +283,8 @@ Json ContentLibrary::ReadJson(const fs::path& relative) const {
 std::optional<fs::path> ContentLibrary::Locate(std::string_view folder, std::string_view name,
                                                std::string_view extension) const {
   // Names are plain file names: nothing in content may reach outside its folder.
-  if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-      name.find("..") != std::string_view::npos)
+  if (name.empty() || name.find('/') != std::string_view::npos ||
+      name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos)
     return std::nullopt;
   fs::path rel = fs::path(folder) / (std::string(name) + std::string(extension));
   if (fs::is_regular_file(root_ / rel)) return rel;
@@ -350,8 +361,9 @@ const Template* ContentLibrary::FindTemplate(std::string_view name) {
   }
   Json j = ReadJson(*rel);
   if (j.is_object() && j.contains("type")) return nullptr;  // an asset, not a template
-  auto [it, _] = templates_.emplace(std::string(name), std::make_unique<JsonTemplate>(*this, std::string(name),
-                                                                                      rel->generic_string(), std::move(j)));
+  auto [it, _] = templates_.emplace(
+      std::string(name), std::make_unique<JsonTemplate>(*this, std::string(name),
+                                                        rel->generic_string(), std::move(j)));
   // A trial build finds every content error now rather than at the first instantiation.
   try {
     Scene scratch(-1, "template check", -1);
@@ -372,7 +384,8 @@ std::optional<std::string> ContentLibrary::LoadText(std::string_view name) const
   return text.str();
 }
 
-SceneObject& ContentLibrary::BuildObject(const Json& description, Scene& scene, const std::string& fileLabel) {
+SceneObject& ContentLibrary::BuildObject(const Json& description, Scene& scene,
+                                         const std::string& fileLabel) {
   FileLoader loader(*this, fileLabel, FileLoader::Mode::Template);
   SceneObject& root = loader.BuildObject(description, scene, nullptr);
   loader.RunDeferred();

@@ -42,7 +42,8 @@ void Codec<Binding>::Load(const Json& j, Binding& b, LoadContext& ctx) {
     return;
   }
   for (const auto& [key, _] : j.items())
-    if (key != "call" && key != "method" && key != "arg") ctx.Fail("unknown binding key '" + key + "'");
+    if (key != "call" && key != "method" && key != "arg")
+      ctx.Fail("unknown binding key '" + key + "'");
   if (!j.contains("call") || !j.contains("method") || !j.at("method").is_string())
     ctx.Fail("a binding needs \"call\" and \"method\", or \"show\" or \"hide\"");
   b.action = Binding::Action::Call;
@@ -72,10 +73,11 @@ void Codec<Binding>::Load(const Json& j, Binding& b, LoadContext& ctx) {
         const MethodInfo* m = type->FindMethod(method);
         if (!m) ctx.FailAt(where, type->name() + " has no method '" + method + "'");
         // An integer literal may feed a float parameter.
-        if (m->arg == ArgKind::Float && given.kind() == ArgKind::Int) given = Value(static_cast<float>(given.AsInt()));
+        if (m->arg == ArgKind::Float && given.kind() == ArgKind::Int)
+          given = Value(static_cast<float>(given.AsInt()));
         if (m->arg != ArgKind::None && given.kind() != m->arg)
-          ctx.FailAt(where, type->name() + "." + method + " takes " + ArgKindName(m->arg) + ", the binding gives " +
-                   ArgKindName(given.kind()));
+          ctx.FailAt(where, type->name() + "." + method + " takes " + ArgKindName(m->arg) +
+                                ", the binding gives " + ArgKindName(given.kind()));
         if (m->arg == ArgKind::None && given.kind() != ArgKind::None)
           ctx.FailAt(where, type->name() + "." + method + " takes no argument");
         target->arg = given;
@@ -85,18 +87,31 @@ void Codec<Binding>::Load(const Json& j, Binding& b, LoadContext& ctx) {
 
 Json Codec<Binding>::Dump(const Binding& b, DumpContext&) {
   switch (b.action) {
-    case Binding::Action::Show: return {{"show", DumpObjectRef(b.object.Get())}};
-    case Binding::Action::Hide: return {{"hide", DumpObjectRef(b.object.Get())}};
-    case Binding::Action::Call: break;
+    case Binding::Action::Show:
+      return {{"show", DumpObjectRef(b.object.Get())}};
+    case Binding::Action::Hide:
+      return {{"hide", DumpObjectRef(b.object.Get())}};
+    case Binding::Action::Call:
+      break;
   }
   Json out = {{"call", DumpComponentRef(b.target.Get())}, {"method", b.method}};
   switch (b.arg.kind()) {
-    case ArgKind::None: break;
-    case ArgKind::String: out["arg"] = b.arg.AsString(); break;
-    case ArgKind::Int: out["arg"] = b.arg.AsInt(); break;
-    case ArgKind::Float: out["arg"] = DumpFloat(b.arg.AsFloat()); break;
-    case ArgKind::Bool: out["arg"] = b.arg.AsBool(); break;
-    case ArgKind::Input: break;  // content cannot give one (the load refuses it)
+    case ArgKind::None:
+      break;
+    case ArgKind::String:
+      out["arg"] = b.arg.AsString();
+      break;
+    case ArgKind::Int:
+      out["arg"] = b.arg.AsInt();
+      break;
+    case ArgKind::Float:
+      out["arg"] = DumpFloat(b.arg.AsFloat());
+      break;
+    case ArgKind::Bool:
+      out["arg"] = b.arg.AsBool();
+      break;
+    case ArgKind::Input:
+      break;  // content cannot give one (the load refuses it)
   }
   return out;
 }

@@ -17,9 +17,9 @@ namespace engine {
 struct Binding {
   enum class Action { Call, Show, Hide };
   Action action = Action::Call;
-  Ref<Component> target;   // Call
-  std::string method;      // Call
-  Value arg;               // Call
+  Ref<Component> target;    // Call
+  std::string method;       // Call
+  Value arg;                // Call
   Ref<SceneObject> object;  // Show, Hide
 
   // Runs it; a target that no longer exists is logged and skipped.

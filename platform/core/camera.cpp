@@ -14,13 +14,16 @@ std::vector<Camera*> Camera::AllEnabled(Engine& engine) {
   for (SceneObject* o : engine.AllObjects())
     for (Camera* c : o->GetComponents<Camera>())
       if (c->isActiveAndEnabled()) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }
 
 float Camera::aspect() const {
   const Engine& e = engine();
-  return e.screenHeight() > 0 ? static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight()) : 1.0f;
+  return e.screenHeight() > 0
+             ? static_cast<float>(e.screenWidth()) / static_cast<float>(e.screenHeight())
+             : 1.0f;
 }
 
 Mat4 Camera::ViewMatrix() const {
@@ -55,8 +58,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   const Vec3 view = Vec3(ViewMatrix() * Vec4(world, 1));
   if (std::abs(clip.w) < 1e-6f) return {0, 0, view.z};
   const Vec3 ndc = Vec3(clip) / clip.w;
-  return {(ndc.x + 1) * 0.5f * static_cast<float>(e.screenWidth()), (ndc.y + 1) * 0.5f * static_cast<float>(e.screenHeight()),
-          view.z};
+  return {(ndc.x + 1) * 0.5f * static_cast<float>(e.screenWidth()),
+          (ndc.y + 1) * 0.5f * static_cast<float>(e.screenHeight()), view.z};
 }
 
 void Camera::Register(TypeRegistry& registry) {

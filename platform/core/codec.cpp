@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-const char* JsonKind(const Json& j) { return j.type_name(); }
+const char* JsonKind(const Json& j) {
+  return j.type_name();
+}
 
 template <int N>
 void LoadFloats(const Json& j, float* out, LoadContext& ctx) {
@@ -52,15 +54,19 @@ int NestingDepth(std::string_view text, int limit) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == '[' || c == '{') {
       deepest = std::max(deepest, ++depth);
       if (deepest > limit) return deepest;
-    } else if (c == ']' || c == '}') --depth;
+    } else if (c == ']' || c == '}')
+      --depth;
   }
   return deepest;
 }
@@ -82,7 +88,8 @@ Json ParseJsonText(std::string_view text) {
 
 void CheckRange(double value, FieldRange range, LoadContext& ctx) {
   if (value >= range.min && value <= range.max) return;
-  ctx.Fail("must be from " + NumberText(range.min) + " to " + NumberText(range.max) + ", got " + NumberText(value));
+  ctx.Fail("must be from " + NumberText(range.min) + " to " + NumberText(range.max) + ", got " +
+           NumberText(value));
 }
 
 Json DumpFloat(float f) {
@@ -106,7 +113,8 @@ void Codec<bool>::Load(const Json& j, bool& v, LoadContext& ctx) {
 void Codec<int>::Load(const Json& j, int& v, LoadContext& ctx) {
   if (!j.is_number_integer()) ctx.Fail(std::string("expected an integer, got ") + JsonKind(j));
   // Unsigned values at or above 2^63 would wrap through int64_t.
-  if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
+  if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX
+                             : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
     ctx.Fail("integer out of 32-bit range: " + j.dump());
   v = static_cast<int>(j.get<int64_t>());
 }
@@ -116,9 +124,15 @@ void Codec<std::string>::Load(const Json& j, std::string& v, LoadContext& ctx) {
   v = j.get<std::string>();
 }
 
-void Codec<Vec2>::Load(const Json& j, Vec2& v, LoadContext& ctx) { LoadFloats<2>(j, &v.x, ctx); }
-void Codec<Vec3>::Load(const Json& j, Vec3& v, LoadContext& ctx) { LoadFloats<3>(j, &v.x, ctx); }
-void Codec<Vec4>::Load(const Json& j, Vec4& v, LoadContext& ctx) { LoadFloats<4>(j, &v.x, ctx); }
+void Codec<Vec2>::Load(const Json& j, Vec2& v, LoadContext& ctx) {
+  LoadFloats<2>(j, &v.x, ctx);
+}
+void Codec<Vec3>::Load(const Json& j, Vec3& v, LoadContext& ctx) {
+  LoadFloats<3>(j, &v.x, ctx);
+}
+void Codec<Vec4>::Load(const Json& j, Vec4& v, LoadContext& ctx) {
+  LoadFloats<4>(j, &v.x, ctx);
+}
 
 void Codec<Quat>::Load(const Json& j, Quat& v, LoadContext& ctx) {
   Vec3 e;
@@ -126,13 +140,16 @@ void Codec<Quat>::Load(const Json& j, Quat& v, LoadContext& ctx) {
   v = FromEuler(e);
 }
 
-Json Codec<Quat>::Dump(const Quat& v, DumpContext& ctx) { return Codec<Vec3>::Dump(ToEuler(v), ctx); }
+Json Codec<Quat>::Dump(const Quat& v, DumpContext& ctx) {
+  return Codec<Vec3>::Dump(ToEuler(v), ctx);
+}
 
 void LoadEnum(const TypeInfo* type, const Json& j, int& value, LoadContext& ctx) {
   if (!type) throw std::logic_error("an enumeration field of an unregistered type");
   if (j.is_number_integer()) {
     for (const auto& [name, v] : type->enumMembers())
-      if (!j.is_number_unsigned() ? j.get<int64_t>() == v : (v >= 0 && j.get<uint64_t>() == static_cast<uint64_t>(v))) {
+      if (!j.is_number_unsigned() ? j.get<int64_t>() == v
+                                  : (v >= 0 && j.get<uint64_t>() == static_cast<uint64_t>(v))) {
         value = v;
         return;
       }
@@ -145,7 +162,10 @@ void LoadEnum(const TypeInfo* type, const Json& j, int& value, LoadContext& ctx)
         return;
       }
     // Appended, not prepended: GCC 12 -O3 reports a false -Wrestrict for "'" + string.
-    ctx.Fail(std::string("'").append(j.get<std::string>()).append("' is not a member of ").append(type->name()));
+    ctx.Fail(std::string("'")
+                 .append(j.get<std::string>())
+                 .append("' is not a member of ")
+                 .append(type->name()));
   }
   ctx.Fail(std::string("expected an enumeration member name or integer, got ") + JsonKind(j));
 }
@@ -159,7 +179,8 @@ Json DumpEnum(const TypeInfo* type, int value) {
 
 const TypeInfo& RecordTypeOf(TypeRegistry& registry, std::type_index cpp, const char* cppName) {
   const TypeInfo* t = registry.Find(cpp);
-  if (!t) throw std::logic_error(std::string("no codec or registered record for field type ") + cppName);
+  if (!t)
+    throw std::logic_error(std::string("no codec or registered record for field type ") + cppName);
   return *t;
 }
 
@@ -212,20 +233,24 @@ void LoadComponentRef(const Json& j, LoadContext& ctx, std::function<bool(Compon
   const std::string& path = split.first;
   const std::string& typeName = split.second;
   const std::string where = ctx.CurrentPath();
-  ctx.Defer([&ctx, path, typeName, where, accepts = std::move(accepts), assign = std::move(assign)] {
-    SceneObject* o = ctx.ResolveObject(path);
-    if (!o) ctx.FailAt(where, "no object at path '" + path + "'");
-    for (const auto& c : o->components()) {
-      if (!typeName.empty() && (!c->type() || c->type()->name() != typeName)) continue;
-      if (!accepts(c.get())) continue;
-      assign(c.get());
-      return;
-    }
-    ctx.FailAt(where, "object '" + path + "' has no " + (typeName.empty() ? "component of the field's type" : typeName));
-  });
+  ctx.Defer(
+      [&ctx, path, typeName, where, accepts = std::move(accepts), assign = std::move(assign)] {
+        SceneObject* o = ctx.ResolveObject(path);
+        if (!o) ctx.FailAt(where, "no object at path '" + path + "'");
+        for (const auto& c : o->components()) {
+          if (!typeName.empty() && (!c->type() || c->type()->name() != typeName)) continue;
+          if (!accepts(c.get())) continue;
+          assign(c.get());
+          return;
+        }
+        ctx.FailAt(where, "object '" + path + "' has no " +
+                              (typeName.empty() ? "component of the field's type" : typeName));
+      });
 }
 
-Json DumpObjectRef(const SceneObject* o) { return o ? Json(o->Path()) : Json(nullptr); }
+Json DumpObjectRef(const SceneObject* o) {
+  return o ? Json(o->Path()) : Json(nullptr);
+}
 
 Json DumpComponentRef(const Component* c) {
   if (!c) return nullptr;
@@ -237,7 +262,8 @@ Asset* LoadAssetRef(const Json& j, LoadContext& ctx, const std::function<bool(As
   if (!j.is_string()) ctx.Fail(std::string("expected an asset name, got ") + JsonKind(j));
   Asset* a = ctx.ResolveAsset(j.get<std::string>());
   if (!a) ctx.Fail("no asset named '" + j.get<std::string>() + "'");
-  if (!accepts(a)) ctx.Fail("asset '" + j.get<std::string>() + "' has the wrong type for this field");
+  if (!accepts(a))
+    ctx.Fail("asset '" + j.get<std::string>() + "' has the wrong type for this field");
   return a;
 }
 

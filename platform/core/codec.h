@@ -95,7 +95,9 @@ struct Codec<Vec2> {
 template <>
 struct Codec<Vec3> {
   static void Load(const Json& j, Vec3& v, LoadContext& ctx);
-  static Json Dump(const Vec3& v, DumpContext&) { return {DumpFloat(v.x), DumpFloat(v.y), DumpFloat(v.z)}; }
+  static Json Dump(const Vec3& v, DumpContext&) {
+    return {DumpFloat(v.x), DumpFloat(v.y), DumpFloat(v.z)};
+  }
 };
 template <>
 struct Codec<Vec4> {
@@ -115,7 +117,7 @@ struct Codec<Quat> {
 void LoadEnum(const TypeInfo* type, const Json& j, int& value, LoadContext& ctx);
 Json DumpEnum(const TypeInfo* type, int value);
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
   static void Load(const Json& j, E& v, LoadContext& ctx) {
     int i = static_cast<int>(v);
@@ -165,7 +167,7 @@ struct Codec<Ref<SceneObject>> {
 };
 
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
   static void Load(const Json& j, Ref<T>& v, LoadContext& ctx) {
     LoadComponentRef(
@@ -178,10 +180,11 @@ struct Codec<Ref<T>> {
 // Data assets by name; the one shared instance.
 Asset* LoadAssetRef(const Json& j, LoadContext& ctx, const std::function<bool(Asset*)>& accepts);
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct Codec<T*> {
   static void Load(const Json& j, T*& v, LoadContext& ctx) {
-    v = static_cast<T*>(LoadAssetRef(j, ctx, [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }));
+    v = static_cast<T*>(
+        LoadAssetRef(j, ctx, [](Asset* a) { return dynamic_cast<T*>(a) != nullptr; }));
   }
   static Json Dump(T* const& v, DumpContext&) { return v ? Json(v->assetName()) : Json(nullptr); }
 };
@@ -189,7 +192,9 @@ struct Codec<T*> {
 template <>
 struct Codec<const Template*> {
   static void Load(const Json& j, const Template*& v, LoadContext& ctx);
-  static Json Dump(const Template* const& v, DumpContext&) { return v ? Json(v->name()) : Json(nullptr); }
+  static Json Dump(const Template* const& v, DumpContext&) {
+    return v ? Json(v->name()) : Json(nullptr);
+  }
 };
 
 template <class C>

@@ -8,10 +8,18 @@ Component::~Component() {
   if (object_) object_->engine().ComponentDestroyed(*this);
 }
 
-Transform& Component::transform() const { return object_->transform(); }
-Engine& Component::engine() const { return object_->engine(); }
-Log& Component::log() const { return object_->engine().log(); }
-const Time& Component::time() const { return object_->engine().time(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
+Engine& Component::engine() const {
+  return object_->engine();
+}
+Log& Component::log() const {
+  return object_->engine().log();
+}
+const Time& Component::time() const {
+  return object_->engine().time();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyPending_ && object_ && object_->activeInHierarchy();
@@ -32,21 +40,35 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-void Component::Schedule(std::string_view method, float delay) { engine().Schedule(*this, method, delay); }
+void Component::Schedule(std::string_view method, float delay) {
+  engine().Schedule(*this, method, delay);
+}
 void Component::CancelScheduled(std::string_view method) {
   if (!method.empty()) engine().CancelScheduled(*this, method);
 }
-void Component::CancelAllScheduled() { engine().CancelScheduled(*this, {}); }
-bool Component::IsAnyScheduled() const { return engine().IsScheduled(*this, {}); }
+void Component::CancelAllScheduled() {
+  engine().CancelScheduled(*this, {});
+}
+bool Component::IsAnyScheduled() const {
+  return engine().IsScheduled(*this, {});
+}
 bool Component::IsScheduled(std::string_view method) const {
   return !method.empty() && engine().IsScheduled(*this, method);
 }
 
-void Component::StartSequence(Sequence sequence) { engine().StartSequence(*this, std::move(sequence)); }
-void Component::StopAllSequences() { engine().StopSequences(*this); }
-int Component::runningSequences() const { return engine().CountSequences(*this); }
+void Component::StartSequence(Sequence sequence) {
+  engine().StartSequence(*this, std::move(sequence));
+}
+void Component::StopAllSequences() {
+  engine().StopSequences(*this);
+}
+int Component::runningSequences() const {
+  return engine().CountSequences(*this);
+}
 
-void Component::LogLine(std::string_view line) const { log().Write(line); }
+void Component::LogLine(std::string_view line) const {
+  log().Write(line);
+}
 
 void Component::DispatchContact(SceneObject& object, ContactEvent event, const Contact& contact) {
   // Components are only removed with their object, at the end of the frame, so indices
@@ -57,10 +79,18 @@ void Component::DispatchContact(SceneObject& object, ContactEvent event, const C
     Component* c = components[i].get();
     if (!c->created_ || !c->isActiveAndEnabled()) continue;
     switch (event) {
-      case ContactEvent::Begin: c->OnContactBegin(contact); break;
-      case ContactEvent::Stay: c->OnContactStay(contact); break;
-      case ContactEvent::End: c->OnContactEnd(contact); break;
-      case ContactEvent::TriggerEnter: c->OnTriggerEnter(contact); break;
+      case ContactEvent::Begin:
+        c->OnContactBegin(contact);
+        break;
+      case ContactEvent::Stay:
+        c->OnContactStay(contact);
+        break;
+      case ContactEvent::End:
+        c->OnContactEnd(contact);
+        break;
+      case ContactEvent::TriggerEnter:
+        c->OnTriggerEnter(contact);
+        break;
     }
   }
 }

@@ -32,9 +32,9 @@ struct Time;
 
 // What the physics world reports to both objects of a contact or trigger entry.
 struct Contact {
-  SceneObject* other = nullptr;      // the other object
-  Object* otherCollider = nullptr;   // the other collider component
-  Object* ownCollider = nullptr;     // this object's collider component
+  SceneObject* other = nullptr;     // the other object
+  Object* otherCollider = nullptr;  // the other collider component
+  Object* ownCollider = nullptr;    // this object's collider component
   Vec3 point{0};
   Vec3 normal{0};
 };
@@ -109,7 +109,7 @@ class Component : public Object {
   bool enabledNotified_ = false;  // OnEnabled ran and OnDisabled has not yet
   bool startQueued_ = false;
   bool destroyPending_ = false;
-  int updateSlot_ = -1;  // index in the engine's update list while enabled
+  int updateSlot_ = -1;   // index in the engine's update list while enabled
   int pendingCalls_ = 0;  // scheduled calls not yet run or cancelled
 
   // Contact hooks found not to be overridden, learnt at their first call. Until then a

@@ -1,8 +1,7 @@
 #include "platform/core/engine.h"
 
-#include <charconv>
-
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace engine {
@@ -18,7 +17,9 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+  return g_current;
+}
 
 Engine::Engine(EngineOptions options) : options_(options), random_(options.seed) {
   if (g_current) throw ProgrammingError("only one Engine may exist at a time");
@@ -50,16 +51,26 @@ Engine::~Engine() {
 
 const char* SystemName(SystemOrder order) {
   switch (order) {
-    case SystemOrder::Automation: return "Automation";
-    case SystemOrder::Input: return "Input";
-    case SystemOrder::Ui: return "Ui";
-    case SystemOrder::Host: return "Host";
-    case SystemOrder::Physics: return "Physics";
-    case SystemOrder::Navigation: return "Navigation";
-    case SystemOrder::Animation: return "Animation";
-    case SystemOrder::Render: return "Render";
-    case SystemOrder::ScreenCapture: return "ScreenCapture";
-    case SystemOrder::Audio: return "Audio";
+    case SystemOrder::Automation:
+      return "Automation";
+    case SystemOrder::Input:
+      return "Input";
+    case SystemOrder::Ui:
+      return "Ui";
+    case SystemOrder::Host:
+      return "Host";
+    case SystemOrder::Physics:
+      return "Physics";
+    case SystemOrder::Navigation:
+      return "Navigation";
+    case SystemOrder::Animation:
+      return "Animation";
+    case SystemOrder::Render:
+      return "Render";
+    case SystemOrder::ScreenCapture:
+      return "ScreenCapture";
+    case SystemOrder::Audio:
+      return "Audio";
   }
   thread_local std::string other;
   other = "system " + std::to_string(static_cast<int>(order));
@@ -68,12 +79,15 @@ const char* SystemName(SystemOrder order) {
 
 void Engine::CheckSystem(const EngineSystem& system) const {
   const std::vector<SystemOrder> installed = systemOrder();
-  auto has = [&installed](SystemOrder o) { return std::find(installed.begin(), installed.end(), o) != installed.end(); };
+  auto has = [&installed](SystemOrder o) {
+    return std::find(installed.begin(), installed.end(), o) != installed.end();
+  };
   const std::string name = SystemName(system.order());
   if (has(system.order())) throw ProgrammingError("the " + name + " system is already installed");
   for (SystemOrder needed : system.dependencies())
     if (!has(needed))
-      throw ProgrammingError("the " + name + " system needs the " + SystemName(needed) + " system installed first");
+      throw ProgrammingError("the " + name + " system needs the " + SystemName(needed) +
+                             " system installed first");
 }
 
 void Engine::InsertSystem(EngineSystem& system) {
@@ -187,7 +201,8 @@ std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
 SceneObject* Engine::FindByPath(std::string_view path) const {
   const size_t slash = path.find('/');
   const std::string_view rootName = path.substr(0, slash);
-  const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  const std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (Scene* s : loadedScenes())
     for (const auto& o : s->objects_) {
       if (o->parent() || o->name_ != rootName || o->destroyPending_) continue;
@@ -236,14 +251,18 @@ void Engine::CompactUpdateList() {
   updateListDirty_ = false;
 }
 
-void Engine::MarkForDestruction(SceneObject& object) { destroyQueue_.emplace_back(&object); }
+void Engine::MarkForDestruction(SceneObject& object) {
+  destroyQueue_.emplace_back(&object);
+}
 
 void Engine::MarkForDestruction(Component& component) {
   component.destroyPending_ = true;
   componentDestroyQueue_.emplace_back(&component);
 }
 
-void Engine::MoveToPersistent(SceneObject& root) { MoveSubtree(root, *persistent_); }
+void Engine::MoveToPersistent(SceneObject& root) {
+  MoveSubtree(root, *persistent_);
+}
 
 void Engine::MoveSubtree(SceneObject& root, Scene& to) {
   if (root.scene_ == &to) return;
@@ -309,7 +328,8 @@ void Engine::DestroyMarked() {
         c->created_ = false;
         c->OnDestroyed();
       }
-      std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      std::erase_if(o.components_,
+                    [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     auto objects = std::move(destroyQueue_);
     destroyQueue_.clear();
@@ -328,8 +348,8 @@ bool Engine::Invoke(Component& target, std::string_view method, const Value& arg
     return false;
   }
   if (m->arg != ArgKind::None && arg.kind() != m->arg) {
-    log_.Write("call dropped: " + target.type()->name() + "." + m->name + " takes " + ArgKindName(m->arg) +
-               ", got " + ArgKindName(arg.kind()));
+    log_.Write("call dropped: " + target.type()->name() + "." + m->name + " takes " +
+               ArgKindName(m->arg) + ", got " + ArgKindName(arg.kind()));
     return false;
   }
   m->invoke(target, arg);
@@ -339,7 +359,8 @@ bool Engine::Invoke(Component& target, std::string_view method, const Value& arg
 bool Engine::Deliver(const Message& message) {
   SceneObject* o = Find(message.object);
   if (!o) {
-    log_.Write("message dropped: no active object named '" + message.object + "' for '" + message.method + "'");
+    log_.Write("message dropped: no active object named '" + message.object + "' for '" +
+               message.method + "'");
     return false;
   }
   bool delivered = false;
@@ -383,7 +404,8 @@ void Engine::Schedule(Component& c, std::string_view method, float delay) {
     throw ProgrammingError("cannot schedule '" + std::string(method) + "': " +
                            (c.type() ? c.type()->name() : std::string("unregistered component")) +
                            " registers no such method without arguments");
-  scheduled_.push_back({Ref<Component>(&c), std::string(method), time_.time + std::max(0.0f, delay), ++scheduleOrder_});
+  scheduled_.push_back({Ref<Component>(&c), std::string(method), time_.time + std::max(0.0f, delay),
+                        ++scheduleOrder_});
   ++c.pendingCalls_;
 }
 
@@ -441,10 +463,12 @@ void Engine::StartSequence(Component& owner, Sequence sequence) {
     log_.Write("sequence not started: " + owner.object().name() + " is inactive");
     return;
   }
-  sequences_.push_back(std::make_unique<RunningSequence>(RunningSequence{&owner, std::move(sequence)}));
+  sequences_.push_back(
+      std::make_unique<RunningSequence>(RunningSequence{&owner, std::move(sequence)}));
   RunningSequence* rs = sequences_.back().get();
   if (!Step(*rs)) {
-    std::erase_if(sequences_, [&](const std::unique_ptr<RunningSequence>& p) { return p.get() == rs; });
+    std::erase_if(sequences_,
+                  [&](const std::unique_ptr<RunningSequence>& p) { return p.get() == rs; });
   }
 }
 
@@ -470,7 +494,8 @@ bool Engine::Step(RunningSequence& rs) {
 void Engine::ArmWait(SequenceWait& wait) const {
   wait.frame = time_.frameCount;
   if (wait.kind == SequenceWait::Kind::ScaledSeconds) wait.due = time_.time + wait.seconds;
-  if (wait.kind == SequenceWait::Kind::RealSeconds) wait.due = time_.realtimeSinceStartup + wait.seconds;
+  if (wait.kind == SequenceWait::Kind::RealSeconds)
+    wait.due = time_.realtimeSinceStartup + wait.seconds;
   wait.armed = true;
 }
 
@@ -479,11 +504,16 @@ bool Engine::WaitOver(SequenceWait& wait, bool endOfFrame) const {
   if (wait.kind == K::EndOfFrame) return endOfFrame;
   if (endOfFrame || time_.frameCount <= wait.frame) return false;
   switch (wait.kind) {
-    case K::NextFrame: return true;
-    case K::ScaledSeconds: return time_.time + kTimeEpsilon >= wait.due;
-    case K::RealSeconds: return time_.realtimeSinceStartup + kTimeEpsilon >= wait.due;
-    case K::Until: return !wait.condition || wait.condition();
-    default: return true;
+    case K::NextFrame:
+      return true;
+    case K::ScaledSeconds:
+      return time_.time + kTimeEpsilon >= wait.due;
+    case K::RealSeconds:
+      return time_.realtimeSinceStartup + kTimeEpsilon >= wait.due;
+    case K::Until:
+      return !wait.condition || wait.condition();
+    default:
+      return true;
   }
 }
 
@@ -529,7 +559,8 @@ void Engine::RunFrame(double realSeconds) {
   realSeconds = std::max(0.0, realSeconds);
   ++time_.frameCount;
   time_.realtimeSinceStartup += realSeconds;
-  time_.unscaledDeltaTime = static_cast<float>(std::min<double>(realSeconds, Time::kMaximumDeltaTime));
+  time_.unscaledDeltaTime =
+      static_cast<float>(std::min<double>(realSeconds, Time::kMaximumDeltaTime));
   time_.deltaTime = time_.unscaledDeltaTime * time_.timeScale;
   time_.unscaledTime += time_.unscaledDeltaTime;
   time_.time += time_.deltaTime;
@@ -600,7 +631,8 @@ std::string Engine::ResolveSceneName(const std::string& nameOrIndex) const {
   if (!nameOrIndex.empty() && std::all_of(nameOrIndex.begin(), nameOrIndex.end(), ::isdigit)) {
     int index = -1;
     const char* end = nameOrIndex.data() + nameOrIndex.size();
-    if (std::from_chars(nameOrIndex.data(), end, index).ptr != end) index = -1;  // beyond int: no such scene
+    if (std::from_chars(nameOrIndex.data(), end, index).ptr != end)
+      index = -1;  // beyond int: no such scene
     const std::string name = source_->SceneName(index);
     if (name.empty()) throw std::runtime_error("no scene at build index " + nameOrIndex);
     return name;
@@ -626,9 +658,13 @@ void Engine::LoadSceneNow(const std::string& nameOrIndex) {
   Activate(BuildSceneStaged(ResolveSceneName(nameOrIndex)));
 }
 
-void Engine::LoadScene(const std::string& name) { pendingLoad_ = name; }
+void Engine::LoadScene(const std::string& name) {
+  pendingLoad_ = name;
+}
 
-void Engine::LoadScene(int buildIndex) { pendingLoad_ = std::to_string(buildIndex); }
+void Engine::LoadScene(int buildIndex) {
+  pendingLoad_ = std::to_string(buildIndex);
+}
 
 std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
   auto op = std::make_shared<AsyncLoad>();

@@ -51,7 +51,7 @@ class SceneSource {
  public:
   virtual ~SceneSource() = default;
   virtual int SceneCount() const = 0;
-  virtual std::string SceneName(int buildIndex) const = 0;  // "" when out of range
+  virtual std::string SceneName(int buildIndex) const = 0;    // "" when out of range
   virtual int BuildIndexOf(std::string_view name) const = 0;  // -1 when not in the build
   // Builds the scene's objects into `scene` without running hooks; throws on bad content.
   virtual void BuildScene(const std::string& name, Engine& engine, Scene& scene) = 0;
@@ -119,9 +119,11 @@ class Engine {
   T& AddService(std::unique_ptr<T> service) {
     T& ref = *service;
     if (services_.count(typeid(T)))
-      throw ProgrammingError(std::string("a service of this type is already installed: ") + typeid(T).name());
+      throw ProgrammingError(std::string("a service of this type is already installed: ") +
+                             typeid(T).name());
     if constexpr (std::is_base_of_v<EngineSystem, T>) CheckSystem(ref);
-    services_[typeid(T)] = std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
+    services_[typeid(T)] =
+        std::shared_ptr<void>(service.release(), [](void* p) { delete static_cast<T*>(p); });
     if constexpr (std::is_base_of_v<EngineSystem, T>) InsertSystem(ref);
     return ref;
   }

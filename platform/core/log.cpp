@@ -18,12 +18,14 @@ void Log::RemoveSink(SinkId id) {
   std::erase_if(sinks_, [&](const Entry& e) { return e.id == id.value; });
 }
 
-bool Log::Contains(std::string_view fragment) const { return CountContaining(fragment) > 0; }
+bool Log::Contains(std::string_view fragment) const {
+  return CountContaining(fragment) > 0;
+}
 
 int Log::CountContaining(std::string_view fragment) const {
-  return static_cast<int>(std::count_if(captured_.begin(), captured_.end(), [&](const std::string& l) {
-    return l.find(fragment) != std::string::npos;
-  }));
+  return static_cast<int>(
+      std::count_if(captured_.begin(), captured_.end(),
+                    [&](const std::string& l) { return l.find(fragment) != std::string::npos; }));
 }
 
 }  // namespace engine

@@ -19,7 +19,9 @@ float Wrap360(float degrees) {
 
 // The standard rotation formulas read with +z forward give exactly the conventions above:
 // about +x, forward (0,0,1) goes to (0,-sin,cos), down; about +y it goes to (sin,0,cos), right.
-Quat AngleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDegToRad, axis); }
+Quat AngleAxis(float degrees, Vec3 axis) {
+  return glm::angleAxis(degrees * kDegToRad, axis);
+}
 
 Quat FromEuler(Vec3 d) {
   return AngleAxis(d.y, kUp) * AngleAxis(d.x, kRight) * AngleAxis(d.z, kForward);

@@ -11,7 +11,8 @@ class SceneObject;
 
 class Scene {
  public:
-  Scene(int id, std::string name, int buildIndex) : id_(id), name_(std::move(name)), buildIndex_(buildIndex) {}
+  Scene(int id, std::string name, int buildIndex)
+      : id_(id), name_(std::move(name)), buildIndex_(buildIndex) {}
 
   // Unique for every load: loading the same scene again gives a different id.
   int id() const { return id_; }

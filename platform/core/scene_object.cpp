@@ -16,7 +16,9 @@ SceneObject::~SceneObject() {
   for (Transform* c : transform_.children()) c->parent_ = nullptr;
 }
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+  layer_ = std::clamp(layer, 0, 31);
+}
 
 SceneObject* SceneObject::parent() const {
   return transform_.parent() ? &transform_.parent()->object() : nullptr;
@@ -148,6 +150,8 @@ void SceneObject::Destroy() {
   engine_.MarkForDestruction(*this);
 }
 
-void SceneObject::KeepAlive() { engine_.MoveToPersistent(transform_.root().object()); }
+void SceneObject::KeepAlive() {
+  engine_.MoveToPersistent(transform_.root().object());
+}
 
 }  // namespace engine

@@ -27,7 +27,7 @@ struct SequenceWait {
   double due = 0;                // absolute, set by the engine when it suspends
   unsigned long long frame = 0;  // frame in which the wait began
   std::function<bool()> condition;
-  bool armed = false;            // due and frame have been filled in by the engine
+  bool armed = false;  // due and frame have been filled in by the engine
 };
 
 struct NextFrame {};

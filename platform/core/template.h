@@ -26,7 +26,8 @@ class Template {
 class CodeTemplate final : public Template {
  public:
   using Builder = std::function<void(SceneObject& root)>;
-  CodeTemplate(std::string name, Builder builder) : Template(std::move(name)), builder_(std::move(builder)) {}
+  CodeTemplate(std::string name, Builder builder)
+      : Template(std::move(name)), builder_(std::move(builder)) {}
   SceneObject& Build(Engine& engine, Scene& scene) const override;
 
  private:

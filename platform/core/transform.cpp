@@ -32,7 +32,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (keepWorldPose) {
     SetPositionAndRotation(worldPos, worldRot);
     const Vec3 parentScale = parent_ ? parent_->lossyScale() : Vec3(1);
-    localScale_ = worldScale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
+    localScale_ =
+        worldScale / glm::max(glm::abs(parentScale), Vec3(1e-6f)) * glm::sign(parentScale);
   }
   owner_.AfterParentChange();
 }
@@ -73,7 +74,9 @@ Mat4 Transform::localToWorld() const {
   return m;
 }
 
-Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+Mat4 Transform::worldToLocal() const {
+  return glm::inverse(localToWorld());
+}
 
 Vec3 Transform::position() const {
   if (!parent_) return localPosition_;
@@ -105,7 +108,9 @@ void Transform::SetPositionAndRotation(Vec3 world, Quat rot) {
   SetRotation(rot);
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  return Vec3(localToWorld() * Vec4(local, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   return Vec3(worldToLocal() * Vec4(world, 1));

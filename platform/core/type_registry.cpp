@@ -48,7 +48,8 @@ std::unique_ptr<Object> TypeRegistry::Create(const TypeInfo& type) const {
 }
 
 bool TypeRegistry::FirstRegistration(std::string_view tag) {
-  if (std::find(registrations_.begin(), registrations_.end(), tag) != registrations_.end()) return false;
+  if (std::find(registrations_.begin(), registrations_.end(), tag) != registrations_.end())
+    return false;
   registrations_.emplace_back(tag);
   return true;
 }

@@ -47,7 +47,9 @@ class LoadContext {
 
 class PathScope {
  public:
-  PathScope(LoadContext& ctx, std::string segment) : ctx_(ctx) { ctx_.PushPath(std::move(segment)); }
+  PathScope(LoadContext& ctx, std::string segment) : ctx_(ctx) {
+    ctx_.PushPath(std::move(segment));
+  }
   ~PathScope() { ctx_.PopPath(); }
   PathScope(const PathScope&) = delete;
   PathScope& operator=(const PathScope&) = delete;
@@ -91,7 +93,9 @@ class TypeInfo {
   std::unique_ptr<Object> Create() const;
   // The instance pointer that field functions take, for an object of this type.
   void* InstanceOf(Object& object) const { return toInstance_(object); }
-  const void* InstanceOf(const Object& object) const { return toInstance_(const_cast<Object&>(object)); }
+  const void* InstanceOf(const Object& object) const {
+    return toInstance_(const_cast<Object&>(object));
+  }
 
   // Enumerations: member names and values, in declaration order.
   const std::vector<std::pair<std::string, int>>& enumMembers() const { return enumMembers_; }
@@ -123,12 +127,12 @@ struct MethodTraits<R (C::*)()> {
 template <class C, class R, class A>
 struct MethodTraits<R (C::*)(A)> {
   using Arg = std::remove_cvref_t<A>;
-  static constexpr ArgKind kArg = std::is_same_v<Arg, std::string> ? ArgKind::String
-                                  : std::is_same_v<Arg, bool>      ? ArgKind::Bool
-                                  : std::is_same_v<Arg, int>       ? ArgKind::Int
-                                  : std::is_same_v<Arg, float>     ? ArgKind::Float
+  static constexpr ArgKind kArg = std::is_same_v<Arg, std::string>  ? ArgKind::String
+                                  : std::is_same_v<Arg, bool>       ? ArgKind::Bool
+                                  : std::is_same_v<Arg, int>        ? ArgKind::Int
+                                  : std::is_same_v<Arg, float>      ? ArgKind::Float
                                   : std::is_same_v<Arg, InputValue> ? ArgKind::Input
-                                                                   : ArgKind::None;
+                                                                    : ArgKind::None;
   static_assert(kArg != ArgKind::None,
                 "methods callable by name take none, string, int, float, bool or an input value");
 };

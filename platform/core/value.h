@@ -16,12 +16,12 @@ const char* ArgKindName(ArgKind kind);
 class Value {
  public:
   Value() = default;
-  Value(std::string s) : v_(std::move(s)) {}  // NOLINT
+  Value(std::string s) : v_(std::move(s)) {}    // NOLINT
   Value(const char* s) : v_(std::string(s)) {}  // NOLINT
-  Value(int i) : v_(i) {}                      // NOLINT
-  Value(float f) : v_(f) {}                    // NOLINT
-  Value(bool b) : v_(b) {}                     // NOLINT
-  Value(InputValue v) : v_(v) {}               // NOLINT
+  Value(int i) : v_(i) {}                       // NOLINT
+  Value(float f) : v_(f) {}                     // NOLINT
+  Value(bool b) : v_(b) {}                      // NOLINT
+  Value(InputValue v) : v_(v) {}                // NOLINT
 
   ArgKind kind() const { return static_cast<ArgKind>(v_.index()); }
   const std::string& AsString() const { return std::get<std::string>(v_); }

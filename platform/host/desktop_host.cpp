@@ -33,12 +33,16 @@ DesktopHost::SettingAnswers DesktopHost::LoadSettingAnswers(const std::filesyste
   } catch (const std::exception& e) {
     throw std::runtime_error(where + e.what());
   }
-  if (!json.is_object()) throw std::runtime_error(where + "expected an object of method names and values");
-  static constexpr std::string_view kSettingRequests[] = {"SetZhuxiao", "SetEmail", "SetMoreGame", "SetPolicy"};
+  if (!json.is_object())
+    throw std::runtime_error(where + "expected an object of method names and values");
+  static constexpr std::string_view kSettingRequests[] = {"SetZhuxiao", "SetEmail", "SetMoreGame",
+                                                          "SetPolicy"};
   for (const auto& [method, value] : json.items()) {
-    if (std::find(std::begin(kSettingRequests), std::end(kSettingRequests), method) == std::end(kSettingRequests))
+    if (std::find(std::begin(kSettingRequests), std::end(kSettingRequests), method) ==
+        std::end(kSettingRequests))
       throw std::runtime_error(where + "\"" + method + "\" is not a setting request");
-    if (!value.is_string()) throw std::runtime_error(where + "the answer to \"" + method + "\" must be a string");
+    if (!value.is_string())
+      throw std::runtime_error(where + "the answer to \"" + method + "\" must be a string");
     answers[method] = value.get<std::string>();
   }
   return answers;
@@ -54,9 +58,11 @@ void DesktopHost::Update(double realtimeSinceStartup) {
   pending_.erase(pending_.begin(), due);
   for (Pending& p : ready) {
     if (p.video)
-      log_.Write("host: rewarded video watched to the end -> " + p.answer.object + "." + p.answer.method);
+      log_.Write("host: rewarded video watched to the end -> " + p.answer.object + "." +
+                 p.answer.method);
     else
-      log_.Write("host: answers " + p.answer.object + "." + p.answer.method + "(\"" + p.answer.value + "\")");
+      log_.Write("host: answers " + p.answer.object + "." + p.answer.method + "(\"" +
+                 p.answer.value + "\")");
     sink_(std::move(p.answer));
   }
 }

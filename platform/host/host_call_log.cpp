@@ -23,7 +23,8 @@ HostCallResult HostCallLog::Call(std::string_view method, const std::vector<std:
   // Text that is not valid UTF-8 is logged with replacement characters rather than lost.
   out_ << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n'
        << std::flush;
-  if (!out_ && writeError_.empty()) writeError_ = "cannot write the host log " + file_.string() + ": " + std::strerror(errno);
+  if (!out_ && writeError_.empty())
+    writeError_ = "cannot write the host log " + file_.string() + ": " + std::strerror(errno);
   return inner_->Call(method, args);
 }
 

@@ -177,7 +177,8 @@ HostCallResult JniHost::Call(std::string_view method, const std::vector<std::str
     return HostCallResult::Failed("a host method takes at most 3 arguments");
   if (!IsJavaMethodName(method))
     // Appended, not prepended: GCC 12 -O3 reports a false -Wrestrict for "'" + string.
-    return HostCallResult::Failed(std::string("'").append(method).append("' is not a Java method name"));
+    return HostCallResult::Failed(
+        std::string("'").append(method).append("' is not a Java method name"));
   JNIEnv* env = AttachedEnv(vm_);
   if (!env) return HostCallResult::Failed("this thread cannot attach to the Java VM");
   // An exception someone else left pending would make every JNI call below illegal.

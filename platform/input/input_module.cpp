@@ -56,8 +56,8 @@ void AddCommands(engine::ScriptCommands& commands, InputSystem& input) {
     input.OnKey(*key, down.get<bool>());
   });
   // {"touch": [X, Y]}: a tap, down in one frame and up in the next.
-  commands.Add(
-      "touch", [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
+  commands.Add("touch",
+               [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
 }
 
 }  // namespace

@@ -88,11 +88,12 @@ NavMeshBuildResult BuildNavMesh(const NavMeshBuildSettings& s,
   const double rows = std::ceil((static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs);
   const double layers = std::ceil((static_cast<double>(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch);
   if (!(columns * rows <= engine::limits::kMaxNavCells) || !(layers <= kMaxNavLayers)) {
-    result.error = "the level needs " + std::to_string(static_cast<long long>(std::min(columns, 1e15))) + " x " +
-                   std::to_string(static_cast<long long>(std::min(rows, 1e15))) + " x " +
-                   std::to_string(static_cast<long long>(std::min(layers, 1e15))) + " cells; at most " +
-                   std::to_string(static_cast<long long>(engine::limits::kMaxNavCells)) + " across and " +
-                   std::to_string(kMaxNavLayers) + " high fit";
+    result.error =
+        "the level needs " + std::to_string(static_cast<long long>(std::min(columns, 1e15))) +
+        " x " + std::to_string(static_cast<long long>(std::min(rows, 1e15))) + " x " +
+        std::to_string(static_cast<long long>(std::min(layers, 1e15))) + " cells; at most " +
+        std::to_string(static_cast<long long>(engine::limits::kMaxNavCells)) + " across and " +
+        std::to_string(kMaxNavLayers) + " high fit";
     return result;
   }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);

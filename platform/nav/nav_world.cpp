@@ -10,11 +10,11 @@
 #include <cmath>
 #include <string>
 
+#include "nav_mesh_builder.h"
 #include "platform/core/codec.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
 #include "platform/nav/nav_agent.h"
-#include "nav_mesh_builder.h"
 #include "platform/physics/layers.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/static_geometry.h"

@@ -144,10 +144,9 @@ unsigned CharacterCapsule::Move(Vec3 motion) {
   // step out first, or every sweep would start stuck.
   // An enemy's push is limited per move, so the push out of a wall it led into always
   // starts on the near side of the wall.
-  const Vec3 free =
-      start + world->CapsuleDepenetration(radius, height, start,
-                                          static_cast<LayerMask>(collisionMask), &object(),
-                                          kMovingPushPerMove);
+  const Vec3 free = start + world->CapsuleDepenetration(radius, height, start,
+                                                        static_cast<LayerMask>(collisionMask),
+                                                        &object(), kMovingPushPerMove);
 
   const bool moving = motion.x * motion.x + motion.z * motion.z > kEpsilon * kEpsilon;
   const float step = grounded_ && moving ? std::max(stepOffset, 0.0f) : 0.0f;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bullet_bridge.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "bullet_bridge.h"
 #include "platform/physics/physics_world.h"
 
 namespace physics {

@@ -1,13 +1,13 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <limits>
 
+#include "bullet_bridge.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/transform.h"
-#include "bullet_bridge.h"
 #include "platform/physics/character_capsule.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_settings.h"

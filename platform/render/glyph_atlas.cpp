@@ -1,8 +1,8 @@
 #include "glyph_atlas.h"
 
-#include <algorithm>
-
 #include <ft2build.h>
+
+#include <algorithm>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/core/camera.h"
 #include "gl_objects.h"
 #include "glyph_atlas.h"
+#include "platform/core/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
@@ -129,10 +129,10 @@ class Renderer::Impl final : public RenderStage::Target {
     // Which of the two paths runs (desktop core or ES), as the driver names it.
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     engine.log().Write(std::string("renderer: ") + (version ? version : "no GL version"));
-    meshProgram_ = ShaderProgram(kMeshVertex, kMeshFragment,
-                                 {"uViewProjection", "uModel", "uNormalMatrix", "uColor",
-                                  "uLightDirection", "uLightColor", "uAmbient", "uCameraPosition",
-                                  "uFogColor", "uFogDensity"});
+    meshProgram_ =
+        ShaderProgram(kMeshVertex, kMeshFragment,
+                      {"uViewProjection", "uModel", "uNormalMatrix", "uColor", "uLightDirection",
+                       "uLightColor", "uAmbient", "uCameraPosition", "uFogColor", "uFogDensity"});
     particleProgram_ = ShaderProgram(kParticleVertex, kParticleFragment, {"uViewProjection"});
     const auto font = FindDefaultFont();
     if (!font)
@@ -265,8 +265,7 @@ class Renderer::Impl final : public RenderStage::Target {
     const ShaderProgram& p = meshProgram_;
     p.Use();
     const engine::Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(p.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
     const Lighting light = SceneLighting(engine_);
     glUniform3fv(p.Uniform("uLightDirection"), 1, glm::value_ptr(light.direction));
     glUniform3fv(p.Uniform("uLightColor"), 1, glm::value_ptr(light.color));

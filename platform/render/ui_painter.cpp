@@ -117,9 +117,9 @@ UiPainter::UiPainter(engine::Engine& engine, std::filesystem::path contentRoot,
       program_(kVertexShader, kFragmentShader, {"uProjection", "uMode", "uTexture"}) {
   glBindVertexArray(vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, vbo_.get());
-  SetFloatLayout(static_cast<GLsizei>(sizeof(Vertex)), {{0, 2, offsetof(Vertex, x)},
-                                                        {1, 2, offsetof(Vertex, u)},
-                                                        {2, 4, offsetof(Vertex, r)}});
+  SetFloatLayout(
+      static_cast<GLsizei>(sizeof(Vertex)),
+      {{0, 2, offsetof(Vertex, x)}, {1, 2, offsetof(Vertex, u)}, {2, 4, offsetof(Vertex, r)}});
   glBindVertexArray(0);
 }
 

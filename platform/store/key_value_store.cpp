@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 #include "platform/core/engine.h"
@@ -42,7 +42,8 @@ struct KeyValueStore::Impl {
     if (rc != SQLITE_ROW) Fail("integrity check of " + file);
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
     const std::string verdict = text ? text : "";
-    if (verdict != "ok") throw BrokenStoreError("store: " + file + " fails its integrity check: " + verdict);
+    if (verdict != "ok")
+      throw BrokenStoreError("store: " + file + " fails its integrity check: " + verdict);
   }
   Statement Prepare(const char* sql) const {
     sqlite3_stmt* s = nullptr;
@@ -50,16 +51,20 @@ struct KeyValueStore::Impl {
     return Statement(s);
   }
   void BindKey(sqlite3_stmt* s, std::string_view key) const {
-    if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+    if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) !=
+        SQLITE_OK)
       Fail("bind");
   }
 };
 
-KeyValueStore::KeyValueStore(const std::filesystem::path& file) : impl_(std::make_unique<Impl>()), file_(file) {
+KeyValueStore::KeyValueStore(const std::filesystem::path& file)
+    : impl_(std::make_unique<Impl>()), file_(file) {
   std::error_code ec;
-  if (file != kInMemory && file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file != kInMemory && file.has_parent_path())
+    std::filesystem::create_directories(file.parent_path(), ec);
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(file.string().c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   impl_->db.reset(raw);
   if (rc != SQLITE_OK) impl_->Fail("cannot open " + file.string());
   sqlite3_busy_timeout(raw, 2000);
@@ -67,10 +72,12 @@ KeyValueStore::KeyValueStore(const std::filesystem::path& file) : impl_(std::mak
   impl_->CheckIntegrity(file.string());
   // FULL: a committed write is on disk before SetInt returns.
   impl_->Exec("PRAGMA synchronous=FULL");
-  impl_->Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+  impl_->Exec(
+      "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
   impl_->select = impl_->Prepare("SELECT value FROM kv WHERE key = ?1");
   impl_->upsert = impl_->Prepare(
-      "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+      "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+      "excluded.value");
   impl_->remove = impl_->Prepare("DELETE FROM kv WHERE key = ?1");
 }
 
@@ -84,13 +91,14 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
   std::filesystem::path aside = file.string() + ".broken-" + stamp;
-  for (int n = 2; std::filesystem::exists(aside); ++n) aside = file.string() + ".broken-" + stamp + "-" + std::to_string(n);
+  for (int n = 2; std::filesystem::exists(aside); ++n)
+    aside = file.string() + ".broken-" + stamp + "-" + std::to_string(n);
   return aside;
 }
 }  // namespace
 
-std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrRecover(const std::filesystem::path& file,
-                                                            const std::function<void(const std::string&)>& log) {
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrRecover(
+    const std::filesystem::path& file, const std::function<void(const std::string&)>& log) {
   std::string unwritable;
   try {
     return std::make_unique<KeyValueStore>(file);
@@ -105,8 +113,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrRecover(const std::filesyste
         if (std::filesystem::exists(file.string() + suffix, ignored))
           std::filesystem::rename(file.string() + suffix, aside.string() + suffix, ignored);
       }
-      log("store: " + file.string() + " could not be used (" + broken.what() + "); moved aside to " +
-          aside.string() + ", starting with a fresh store");
+      log("store: " + file.string() + " could not be used (" + broken.what() +
+          "); moved aside to " + aside.string() + ", starting with a fresh store");
       try {
         return std::make_unique<KeyValueStore>(file);
       } catch (const std::exception& e) {
@@ -118,19 +126,23 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrRecover(const std::filesyste
   } catch (const std::exception& e) {
     unwritable = e.what();
   }
-  log("store: cannot write " + file.string() + " (" + unwritable + "); settings of this run will not be kept");
+  log("store: cannot write " + file.string() + " (" + unwritable +
+      "); settings of this run will not be kept");
   return std::make_unique<KeyValueStore>(kInMemory);
 }
 
-KeyValueStore* KeyValueStore::Of(Engine& engine) { return engine.Service<KeyValueStore>(); }
+KeyValueStore* KeyValueStore::Of(Engine& engine) {
+  return engine.Service<KeyValueStore>();
+}
 
 KeyValueStore& KeyValueStore::Install(Engine& engine, const std::filesystem::path& dataDir) {
-  return engine.AddService(
-      OpenOrRecover(dataDir / "store.sqlite", [&engine](const std::string& line) { engine.log().Write(line); }));
+  return engine.AddService(OpenOrRecover(
+      dataDir / "store.sqlite", [&engine](const std::string& line) { engine.log().Write(line); }));
 }
 
 std::filesystem::path KeyValueStore::DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "fpsgame";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "fpsgame";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local" / "share" / "fpsgame";
   return std::filesystem::current_path() / "fpsgame-data";
@@ -142,13 +154,17 @@ std::optional<int> KeyValueStore::Find(std::string_view key) const {
   impl_->BindKey(s, key);
   const int rc = sqlite3_step(s);
   std::optional<int> result;
-  if (rc == SQLITE_ROW) result = sqlite3_column_int(s, 0);
-  else if (rc != SQLITE_DONE) impl_->Fail("read");
+  if (rc == SQLITE_ROW)
+    result = sqlite3_column_int(s, 0);
+  else if (rc != SQLITE_DONE)
+    impl_->Fail("read");
   sqlite3_reset(s);
   return result;
 }
 
-int KeyValueStore::GetInt(std::string_view key, int defaultValue) const { return Find(key).value_or(defaultValue); }
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  return Find(key).value_or(defaultValue);
+}
 
 void KeyValueStore::SetInt(std::string_view key, int value) {
   // A single statement outside BEGIN is its own transaction.

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -30,8 +30,8 @@ class KeyValueStore {
   // What the game opens: a broken file is moved aside to "<file>.broken-<UTC time>" and a
   // fresh store started; when the folder cannot be written the run keeps its settings in
   // memory. `log` gets one line for either.
-  static std::unique_ptr<KeyValueStore> OpenOrRecover(const std::filesystem::path& file,
-                                                      const std::function<void(const std::string&)>& log);
+  static std::unique_ptr<KeyValueStore> OpenOrRecover(
+      const std::filesystem::path& file, const std::function<void(const std::string&)>& log);
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;

@@ -66,8 +66,7 @@ void AddCommands(engine::Engine& engine, engine::ScriptCommands& commands,
     input.OnPointer(input::kScriptPointerId, input::PointerPhase::Move, pointer->position);
   });
   // {"release": true}: lets go of a held drag.
-  commands.Add("release",
-                        [&input, pointer](const engine::Json&) { pointer->Release(input); });
+  commands.Add("release", [&input, pointer](const engine::Json&) { pointer->Release(input); });
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ enum class CursorLockMode { None = 0, Confined = 1, Locked = 2 };
 class UiSystem final : public engine::EngineSystem {
  public:
   engine::SystemOrder order() const override { return engine::SystemOrder::Ui; }
-  std::vector<engine::SystemOrder> dependencies() const override { return {engine::SystemOrder::Input}; }
+  std::vector<engine::SystemOrder> dependencies() const override {
+    return {engine::SystemOrder::Input};
+  }
   explicit UiSystem(engine::Engine& engine);
   ~UiSystem() override;
   static UiSystem* Of(engine::Engine& engine) { return engine.Service<UiSystem>(); }

@@ -2,10 +2,10 @@
 
 #include "publisher/ui/bad_word_test.h"
 #include "publisher/ui/native_test_manager.h"
+#include "publisher/ui/play_video_icon.h"
 #include "publisher/ui/pop_out_controller.h"
 #include "publisher/ui/qv_bgm_manager.h"
 #include "publisher/ui/qv_canvas_controller.h"
-#include "publisher/ui/play_video_icon.h"
 #include "publisher/ui/qv_pause_panel_manager.h"
 #include "publisher/ui/service_buttons.h"
 #include "publisher/ui/tip_timer.h"

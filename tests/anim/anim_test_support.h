@@ -63,7 +63,8 @@ struct AnimWorld {
 };
 
 // Loading the asset `json` fails with an error naming assets/Bad.json, `where` and `reason`.
-inline void ExpectAssetFails(const std::string& json, const std::string& where, const std::string& reason) {
+inline void ExpectAssetFails(const std::string& json, const std::string& where,
+                             const std::string& reason) {
   TempContent content;
   content.Asset("Bad", json);
   AnimWorld world(content.root());

@@ -331,7 +331,8 @@ TEST(AnimatorControllerContent, BadControllersNameTheFileAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    anim_test::ExpectAssetFails(std::string(R"({"type": "AnimatorController", )") + c.body + "}", "/", c.reason);
+    anim_test::ExpectAssetFails(std::string(R"({"type": "AnimatorController", )") + c.body + "}",
+                                "/", c.reason);
   }
 }
 

@@ -149,8 +149,9 @@ TEST(InputPropertyConfigContent, BadConfigurationsNameTheFileAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.properties);
-    anim_test::ExpectAssetFails(std::string(R"({"type": "InputPropertyConfig", "properties": )") + c.properties + "}",
-                                "/properties", c.reason);
+    anim_test::ExpectAssetFails(
+        std::string(R"({"type": "InputPropertyConfig", "properties": )") + c.properties + "}",
+        "/properties", c.reason);
   }
 }
 

@@ -15,7 +15,9 @@ using testing_support::TempDir;
 
 namespace {
 
-std::string DataDir(const TempDir& dir) { return "--data-dir " + Quote((dir.path() / "data").string()); }
+std::string DataDir(const TempDir& dir) {
+  return "--data-dir " + Quote((dir.path() / "data").string());
+}
 
 TEST(FpsgameCli, HeadlessRunOfTheFirstSceneEndsNormally) {
   TempDir dir;
@@ -36,7 +38,8 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --fullscreen", "--fullscreen is for the window"},
       {"--headless --gles --frames 1", "--gles picks the window's OpenGL"},
       {"--audio-capture sound.wav", "--audio-capture records headless runs"},
-      {"--headless --frames 1 --audio-capture /nonexistent-folder/a.wav", "--audio-capture: cannot write"},
+      {"--headless --frames 1 --audio-capture /nonexistent-folder/a.wav",
+       "--audio-capture: cannot write"},
       {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
       {"--fps-cap 5000", "--fps-cap is at most 1000"},
   };
@@ -57,19 +60,23 @@ TEST(FpsgameCli, BrokenContentNamesTheFileAndTheJsonPath) {
     const char* expected;
   } cases[] = {
       {"syntax error", R"({"objects": [ {"name": "A",, } ]})", "scenes/Demo.json: /: "},
-      {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "DemoGreeter", "greting": "x"}]}]})",
+      {"unknown field",
+       R"({"objects": [{"name": "A", "components": [{"type": "DemoGreeter", "greting": "x"}]}]})",
        "scenes/Demo.json: /objects/0/components/0/greting: DemoGreeter has no field 'greting'"},
-      {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "DemoGreeter", "spawn": "Nope"}]}]})",
+      {"dangling reference",
+       R"({"objects": [{"name": "A", "components": [{"type": "DemoGreeter", "spawn": "Nope"}]}]})",
        "scenes/Demo.json: /objects/0/components/0/spawn: no template named 'Nope'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    std::filesystem::copy(FPS_SOURCE_CONTENT, dir.path() / "content", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(FPS_SOURCE_CONTENT, dir.path() / "content",
+                          std::filesystem::copy_options::recursive);
     dir.Write("content/build.json", R"({"scenes": ["Demo"]})");
     dir.Write("content/scenes/Demo.json", c.scene);
-    const auto r = RunFpsgame(dir, "--headless --frames 5 --content " + Quote((dir.path() / "content").string()) +
-                                       " " + DataDir(dir));
+    const auto r =
+        RunFpsgame(dir, "--headless --frames 5 --content " +
+                            Quote((dir.path() / "content").string()) + " " + DataDir(dir));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_THAT(r.err, HasSubstr(c.expected));
   }
@@ -77,7 +84,9 @@ TEST(FpsgameCli, BrokenContentNamesTheFileAndTheJsonPath) {
 
 TEST(FpsgameCli, ScriptCallsDumpsAndQuits) {
   TempDir dir;
-  const auto script = dir.Write("run.jsonl", R"({"at": 0.1, "call": {"object": "Greeter", "component": "DemoGreeter", "method": "Ping", "arg": "从脚本"}}
+  const auto script = dir.Write(
+      "run.jsonl",
+      R"({"at": 0.1, "call": {"object": "Greeter", "component": "DemoGreeter", "method": "Ping", "arg": "从脚本"}}
 {"at": 0.2, "message": {"object": "Greeter", "method": "Ping", "value": "as the host"}}
 {"at": 0.3, "dump": "object:Greeter/Spinner"}
 {"at": 0.3, "dump": "scene"}
@@ -85,14 +94,18 @@ TEST(FpsgameCli, ScriptCallsDumpsAndQuits) {
 {"at": 9, "call": {"object": "Greeter", "component": "DemoGreeter", "method": "Ping", "arg": "too late"}}
 )");
   const auto log = dir.path() / "game.log";
-  const auto r = RunFpsgame(dir, "--headless --scene Demo --script " + Quote(script.string()) + " --log " + Quote(log.string()) +
-                                     " " + DataDir(dir));
+  const auto r = RunFpsgame(dir, "--headless --scene Demo --script " + Quote(script.string()) +
+                                     " --log " + Quote(log.string()) + " " + DataDir(dir));
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::string text = testing_support::ReadFile(log);
   EXPECT_THAT(text, HasSubstr("demo: ping '从脚本'"));
   EXPECT_THAT(text, HasSubstr("demo: ping 'as the host'"));
-  EXPECT_THAT(text, HasSubstr(R"(dump object:Greeter/Spinner {"active":true,"activeInHierarchy":true,"components":[{"degreesPerSecond":45.0)"));
-  EXPECT_THAT(text, HasSubstr(R"({"active":false,"components":["DemoGreeter"],"path":"HiddenGreeter"})"));
+  EXPECT_THAT(
+      text,
+      HasSubstr(
+          R"(dump object:Greeter/Spinner {"active":true,"activeInHierarchy":true,"components":[{"degreesPerSecond":45.0)"));
+  EXPECT_THAT(text,
+              HasSubstr(R"({"active":false,"components":["DemoGreeter"],"path":"HiddenGreeter"})"));
   EXPECT_THAT(text, ::testing::Not(HasSubstr("too late")));
   EXPECT_EQ(text, r.out) << "the log file holds what the console showed";
 }

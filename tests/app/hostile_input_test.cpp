@@ -217,7 +217,8 @@ TEST(HostileStore, AStoreFileThatIsNotADatabaseIsMovedAsideAndTheGameStarts) {
   dir.Write("data/store.sqlite", "not the settings at all\n");
   const auto r = RunFpsgame(dir, "--headless --host none --scene 0 --frames 3 " + DataDir(dir));
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_THAT(r.out, HasSubstr("moved aside to " + (dir.path() / "data" / "store.sqlite").string() + ".broken-"));
+  EXPECT_THAT(r.out, HasSubstr("moved aside to " + (dir.path() / "data" / "store.sqlite").string() +
+                               ".broken-"));
   EXPECT_THAT(r.out, HasSubstr("starting with a fresh store"));
 }
 

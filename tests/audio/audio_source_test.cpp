@@ -4,12 +4,11 @@
 #include "platform/audio/audio_source.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-
-#include <unistd.h>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -176,7 +175,8 @@ namespace {
 // The root mean square of the capture's samples between two times.
 double Energy(const audio::PcmData& pcm, double from, double to) {
   const auto first = static_cast<size_t>(from * pcm.sampleRate) * pcm.channels;
-  const auto last = std::min(pcm.samples.size(), static_cast<size_t>(to * pcm.sampleRate) * pcm.channels);
+  const auto last =
+      std::min(pcm.samples.size(), static_cast<size_t>(to * pcm.sampleRate) * pcm.channels);
   double sum = 0;
   for (size_t i = first; i < last; ++i) sum += static_cast<double>(pcm.samples[i]) * pcm.samples[i];
   return last > first ? std::sqrt(sum / static_cast<double>(last - first)) : 0;

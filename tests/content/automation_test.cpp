@@ -4,7 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <sstream>
@@ -68,7 +67,8 @@ struct AutomationTest : ::testing::Test {
 };
 
 TEST_F(AutomationTest, LinesRunWhenTheirTimeHasCome) {
-  Load(R"({"at": 0.5, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 2}}
+  Load(
+      R"({"at": 0.5, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 2}}
 {"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Scale", "arg": 3}}
 {"at": 1.0, "quit": true})");
   e.RunFrames(1);
@@ -88,7 +88,8 @@ TEST_F(AutomationTest, MessagesAndDumps) {
   script->Run(R"({"dump": "asset:Data"})"_json);
   EXPECT_TRUE(e.log().Contains(R"(dump asset:Data {"Coin":1000,"levelName":"Game"})"));
   script->Run(R"({"dump": "object:Root/Box"})"_json);
-  EXPECT_TRUE(e.log().Contains(R"("components":[{"count":0,"enabled":true,"scale":1.0,"type":"Counter"}])"));
+  EXPECT_TRUE(e.log().Contains(
+      R"("components":[{"count":0,"enabled":true,"scale":1.0,"type":"Counter"}])"));
   script->Run(R"({"dump": "scene"})"_json);
   EXPECT_TRUE(e.log().Contains(R"({"active":false,"components":[],"path":"Off"})"));
   EXPECT_TRUE(e.log().Contains(R"({"active":true,"components":["Counter"],"path":"Root/Box"})"));
@@ -103,13 +104,16 @@ TEST_F(AutomationTest, ScriptErrorsNameTheLine) {
     }
     return std::string();
   };
-  EXPECT_THAT(error("{\"at\": 0, \"quit\": true}\nnot json"), HasSubstr("test.jsonl:2: not a JSON line"));
-  EXPECT_THAT(error(R"({"quit": true})"), HasSubstr("test.jsonl:1: every line needs a number \"at\""));
+  EXPECT_THAT(error("{\"at\": 0, \"quit\": true}\nnot json"),
+              HasSubstr("test.jsonl:2: not a JSON line"));
+  EXPECT_THAT(error(R"({"quit": true})"),
+              HasSubstr("test.jsonl:1: every line needs a number \"at\""));
   EXPECT_THAT(error(R"({"at": 1, "fly": true})"), HasSubstr("unknown command 'fly'"));
 }
 
 TEST_F(AutomationTest, CommandsThatNoLongerFitAreLoggedNotFatal) {
-  Load(R"({"at": 0, "call": {"object": "Root/Nobody", "component": "Counter", "method": "Add", "arg": 1}}
+  Load(
+      R"({"at": 0, "call": {"object": "Root/Nobody", "component": "Counter", "method": "Add", "arg": 1}}
 {"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": "many"}}
 {"at": 0, "dump": "asset:Missing"})");
   e.RunFrames(1);
@@ -120,7 +124,8 @@ TEST_F(AutomationTest, CommandsThatNoLongerFitAreLoggedNotFatal) {
 }
 
 TEST_F(AutomationTest, ArgumentsBeyondTheirTypeAreLoggedNotWrapped) {
-  Load(R"({"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 4294967297}}
+  Load(
+      R"({"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 4294967297}}
 {"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 18446744073709551615}}
 {"at": 0, "call": {"object": "Root/Box", "component": "Counter", "method": "Scale", "arg": 1e39}})");
   e.RunFrames(1);
@@ -136,8 +141,9 @@ TEST_F(AutomationTest, ALongScriptIsHeldCompactly) {
   // A bot's script of an hour runs to hundreds of thousands of lines.
   std::string text;
   for (int i = 0; i < 20000; ++i)
-    text += R"({"at": 5, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 1}})"
-            "\n";
+    text +=
+        R"({"at": 5, "call": {"object": "Root/Box", "component": "Counter", "method": "Add", "arg": 1}})"
+        "\n";
   const size_t before = mallinfo2().uordblks;
   Load(text);
   const double perLine = static_cast<double>(mallinfo2().uordblks - before) / 20000;

@@ -73,7 +73,8 @@ struct ContentTest : ::testing::Test {
   }
   static void WriteCommonFiles(const TempDir& dir) {
     dir.Write("build.json", R"({"scenes": ["Main", "Other"]})");
-    dir.Write("assets/Game.json", R"({"type": "Settings", "lives": 5, "title": "游戏", "fallback": "Spare"})");
+    dir.Write("assets/Game.json",
+              R"({"type": "Settings", "lives": 5, "title": "游戏", "fallback": "Spare"})");
     dir.Write("assets/Spare.json", R"({"type": "Settings", "fallback": "Game"})");
     dir.Write("templates/Enemy.json", R"({
       "name": "Enemy", "tag": "Enemy", "components": [{"type": "Panel", "other": "Eye", "peer": ".:Panel"}],
@@ -82,7 +83,9 @@ struct ContentTest : ::testing::Test {
     dir.Write("resources/greeting.txt", "你好");
   }
   void WriteMain(const std::string& objects) { WriteMain(dir, objects); }
-  static void WriteMain(const TempDir& dir, const std::string& objects) { dir.Write("scenes/Main.json", R"({"objects": )" + objects + "}"); }
+  static void WriteMain(const TempDir& dir, const std::string& objects) {
+    dir.Write("scenes/Main.json", R"({"objects": )" + objects + "}");
+  }
   engine::ContentLibrary& Library() { return engine::ContentLibrary::Install(e, dir.path()); }
   std::string LoadError() {
     try {
@@ -180,17 +183,23 @@ TEST(ContentErrors, EveryMalformedFileNamesTheFileThePathAndTheReason) {
        "scenes/Main.json: /objects/0/components/0/type: unknown type 'Nope'"},
       {"unknown field", R"([{"name": "A", "components": [{"type": "Panel", "colour": 1}]}])",
        "scenes/Main.json: /objects/0/components/0/colour: Panel has no field 'colour'"},
-      {"wrong value type", R"([{"name": "A", "layer": "five"}])", "scenes/Main.json: /objects/0/layer: expected an integer"},
-      {"dangling reference", R"([{"name": "A", "components": [{"type": "Panel", "other": "A/Ghost"}]}])",
+      {"wrong value type", R"([{"name": "A", "layer": "five"}])",
+       "scenes/Main.json: /objects/0/layer: expected an integer"},
+      {"dangling reference",
+       R"([{"name": "A", "components": [{"type": "Panel", "other": "A/Ghost"}]}])",
        "scenes/Main.json: /objects/0/components/0/other: no object at path 'A/Ghost'"},
-      {"unknown object key", R"([{"name": "A", "colour": 1}])", "scenes/Main.json: /objects/0/colour: unknown object key"},
+      {"unknown object key", R"([{"name": "A", "colour": 1}])",
+       "scenes/Main.json: /objects/0/colour: unknown object key"},
       {"missing asset", R"([{"name": "A", "components": [{"type": "Panel", "settings": "Nope"}]}])",
        "/objects/0/components/0/settings: no asset named 'Nope'"},
-      {"record field", R"([{"name": "A", "components": [{"type": "Panel", "gait": {"speed": 1}}]}])",
+      {"record field",
+       R"([{"name": "A", "components": [{"type": "Panel", "gait": {"speed": 1}}]}])",
        "/objects/0/components/0/gait/speed: Gait has no field 'speed'"},
-      {"binding method", R"([{"name": "A", "components": [{"type": "Panel", "onClick": [{"call": "A", "method": "Fly"}]}]}])",
+      {"binding method",
+       R"([{"name": "A", "components": [{"type": "Panel", "onClick": [{"call": "A", "method": "Fly"}]}]}])",
        "/objects/0/components/0/onClick/0/call: Panel has no method 'Fly'"},
-      {"binding argument", R"([{"name": "A", "components": [{"type": "Panel", "onClick": [{"call": "A", "method": "Choose", "arg": "x"}]}]}])",
+      {"binding argument",
+       R"([{"name": "A", "components": [{"type": "Panel", "onClick": [{"call": "A", "method": "Choose", "arg": "x"}]}]}])",
        "Panel.Choose takes int, the binding gives string"},
       {"layer range", R"([{"name": "A", "layer": 40}])", "/objects/0/layer: a layer is 0 to 31"},
   };

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/camera.h"
+#include "platform/core/engine.h"
 
 namespace {
 
@@ -17,19 +17,21 @@ void ExpectNear(engine::Vec3 a, engine::Vec3 b) {
 TEST(ConventionsTest, EulerAnglesTurnTheForwardAxisAsDocumented) {
   using engine::FromEuler;
   using engine::kForward;
-  ExpectNear(FromEuler({0, 90, 0}) * kForward, {1, 0, 0});   // yaw right
-  ExpectNear(FromEuler({90, 0, 0}) * kForward, {0, -1, 0});  // pitch down
+  ExpectNear(FromEuler({0, 90, 0}) * kForward, {1, 0, 0});        // yaw right
+  ExpectNear(FromEuler({90, 0, 0}) * kForward, {0, -1, 0});       // pitch down
   ExpectNear(FromEuler({0, 0, 90}) * engine::kRight, {0, 1, 0});  // roll lifts the right axis
   // Roll first, then pitch, then yaw: the right axis after (pitch 90, yaw 90, roll 90).
   const engine::Quat q = FromEuler({90, 90, 90});
-  const engine::Quat manual = engine::AngleAxis(90, engine::kUp) * engine::AngleAxis(90, engine::kRight) *
+  const engine::Quat manual = engine::AngleAxis(90, engine::kUp) *
+                              engine::AngleAxis(90, engine::kRight) *
                               engine::AngleAxis(90, engine::kForward);
   ExpectNear(q * engine::kRight, manual * engine::kRight);
   ExpectNear(glm::cross(engine::kUp, kForward), engine::kRight);
 }
 
 TEST(ConventionsTest, EulerRoundTripsIntoZeroTo360) {
-  for (engine::Vec3 e : {engine::Vec3(10, 20, 30), engine::Vec3(-30, 200, 5), engine::Vec3(80, -45, 170)}) {
+  for (engine::Vec3 e :
+       {engine::Vec3(10, 20, 30), engine::Vec3(-30, 200, 5), engine::Vec3(80, -45, 170)}) {
     const engine::Vec3 back = engine::ToEuler(engine::FromEuler(e));
     for (int i = 0; i < 3; ++i) {
       EXPECT_GE(back[i], 0);

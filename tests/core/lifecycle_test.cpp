@@ -21,8 +21,8 @@ struct LifecycleTest : ::testing::Test {
     Recorder::Register(e.types());
     e.SetSceneSource(&source);
   }
-  engine::SceneObject& Add(engine::Scene& scene, const std::string& name, engine::SceneObject* parent = nullptr,
-                           bool active = true) {
+  engine::SceneObject& Add(engine::Scene& scene, const std::string& name,
+                           engine::SceneObject* parent = nullptr, bool active = true) {
     engine::SceneObject& o = e.CreateObjectIn(scene, name);
     o.AddComponent<Recorder>();
     if (parent) o.transform().SetParent(&parent->transform(), false);
@@ -45,7 +45,8 @@ TEST_F(LifecycleTest, SceneLoadRunsCreatedAndEnabledThenFirstFrameBeforeEveryFra
   e.LoadSceneNow("S");
   EXPECT_THAT(Take(), ElementsAre("A.created", "A.enabled", "B.created", "B.enabled"));
   e.RunFrames(1);
-  EXPECT_THAT(Take(), ElementsAre("A.first", "B.first", "A.every", "B.every", "A.after", "B.after"));
+  EXPECT_THAT(Take(),
+              ElementsAre("A.first", "B.first", "A.every", "B.every", "A.after", "B.after"));
   e.RunFrames(1);
   EXPECT_THAT(Take(), ElementsAre("A.every", "B.every", "A.after", "B.after"));
 }
@@ -54,7 +55,8 @@ TEST_F(LifecycleTest, ObjectMadeDuringAFrameStartsOnTheNextFrame) {
   source.Add("S", [&](engine::Engine&, engine::Scene& s) { Add(s, "A"); });
   e.LoadSceneNow("S");
   Take();
-  engine::CodeTemplate spawn("Spawned", [](engine::SceneObject& root) { root.AddComponent<Recorder>(); });
+  engine::CodeTemplate spawn("Spawned",
+                             [](engine::SceneObject& root) { root.AddComponent<Recorder>(); });
   bool spawned = false;
   e.Find("A")->GetComponent<Recorder>()->onEveryFrame = [&](Recorder& r) {
     if (spawned) return;
@@ -62,9 +64,11 @@ TEST_F(LifecycleTest, ObjectMadeDuringAFrameStartsOnTheNextFrame) {
     r.engine().Instantiate(spawn);
   };
   e.RunFrames(1);
-  EXPECT_THAT(Take(), ElementsAre("A.first", "A.every", "Spawned.created", "Spawned.enabled", "A.after"));
+  EXPECT_THAT(Take(),
+              ElementsAre("A.first", "A.every", "Spawned.created", "Spawned.enabled", "A.after"));
   e.RunFrames(1);
-  EXPECT_THAT(Take(), ElementsAre("Spawned.first", "A.every", "Spawned.every", "A.after", "Spawned.after"));
+  EXPECT_THAT(Take(),
+              ElementsAre("Spawned.first", "A.every", "Spawned.every", "A.after", "Spawned.after"));
 }
 
 TEST_F(LifecycleTest, HidingAndShowingDuringAFrame) {
@@ -95,8 +99,8 @@ TEST_F(LifecycleTest, HidingAndShowingDuringAFrame) {
   late->SetActive(true);
   EXPECT_THAT(Take(), ElementsAre("Late.created", "Late.enabled"));
   e.RunFrames(1);
-  EXPECT_THAT(Take(), ElementsAre("Late.first", "P.every", "C.every", "Late.every", "P.after", "C.after",
-                                  "Late.after"));
+  EXPECT_THAT(Take(), ElementsAre("Late.first", "P.every", "C.every", "Late.every", "P.after",
+                                  "C.after", "Late.after"));
 }
 
 TEST_F(LifecycleTest, ShownAndHiddenBeforeItsFirstFrameStartsWhenNextShown) {
@@ -204,16 +208,18 @@ TEST(FrameOrder, OneFrameRunsEveryStepInTheDocumentedOrder) {
   r->onEveryFrame = [](Recorder& rec) { rec.object().Destroy(); };
   e.log().ClearCaptured();
   e.RunFrame(0.02);  // exactly one fixed step
-  EXPECT_THAT(e.log().captured(),
-              ElementsAre("A.Echo(queued)", "system.begin", "system.fixed", "A.every", "system.afterUpdate", "A.Ping",
-                          "A.sequence", "A.after", "system.render", "A.endOfFrameSequence", "system.endOfFrame",
-                          "A.disabled", "A.destroyed"));
+  EXPECT_THAT(
+      e.log().captured(),
+      ElementsAre("A.Echo(queued)", "system.begin", "system.fixed", "A.every", "system.afterUpdate",
+                  "A.Ping", "A.sequence", "A.after", "system.render", "A.endOfFrameSequence",
+                  "system.endOfFrame", "A.disabled", "A.destroyed"));
 }
 
 // A system that logs its begin-frame step under its order value.
 class OrderedSystem final : public engine::EngineSystem {
  public:
-  OrderedSystem(engine::Log& log, engine::SystemOrder order, std::vector<engine::SystemOrder> needs = {})
+  OrderedSystem(engine::Log& log, engine::SystemOrder order,
+                std::vector<engine::SystemOrder> needs = {})
       : log_(log), order_(order), needs_(std::move(needs)) {}
   engine::SystemOrder order() const override { return order_; }
   std::vector<engine::SystemOrder> dependencies() const override { return needs_; }
@@ -229,7 +235,8 @@ class OrderedSystem final : public engine::EngineSystem {
 template <engine::SystemOrder O>
 class SystemAt final : public engine::EngineSystem {
  public:
-  SystemAt(engine::Log& log, std::vector<engine::SystemOrder> needs = {}) : log_(log), needs_(std::move(needs)) {}
+  SystemAt(engine::Log& log, std::vector<engine::SystemOrder> needs = {})
+      : log_(log), needs_(std::move(needs)) {}
   engine::SystemOrder order() const override { return O; }
   std::vector<engine::SystemOrder> dependencies() const override { return needs_; }
   void BeginFrame() override { log_.Write(engine::SystemName(O)); }
@@ -245,7 +252,8 @@ TEST(FrameOrder, SystemsRunInTheTablesOrderWhateverOrderTheyWereInstalledIn) {
   e.AddService(std::make_unique<SystemAt<SystemOrder::Host>>(e.log()));
   e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log()));
   e.AddService(std::make_unique<SystemAt<SystemOrder::Automation>>(e.log()));
-  EXPECT_THAT(e.systemOrder(), ElementsAre(SystemOrder::Automation, SystemOrder::Input, SystemOrder::Host));
+  EXPECT_THAT(e.systemOrder(),
+              ElementsAre(SystemOrder::Automation, SystemOrder::Input, SystemOrder::Host));
   e.log().ClearCaptured();
   e.RunFrames(1);
   EXPECT_THAT(e.log().captured(), ElementsAre("Automation", "Input", "Host"));
@@ -255,7 +263,8 @@ TEST(FrameOrder, AMissingDependencyOrATakenPlaceFailsWhenTheSystemIsInstalled) {
   using engine::SystemOrder;
   engine::Engine e;
   try {
-    e.AddService(std::make_unique<SystemAt<SystemOrder::Ui>>(e.log(), std::vector{SystemOrder::Input}));
+    e.AddService(
+        std::make_unique<SystemAt<SystemOrder::Ui>>(e.log(), std::vector{SystemOrder::Input}));
     ADD_FAILURE() << "the Ui system was installed without the Input system";
   } catch (const engine::ProgrammingError& err) {
     EXPECT_STREQ(err.what(), "the Ui system needs the Input system installed first");
@@ -264,10 +273,13 @@ TEST(FrameOrder, AMissingDependencyOrATakenPlaceFailsWhenTheSystemIsInstalled) {
   EXPECT_EQ(e.Service<SystemAt<SystemOrder::Ui>>(), nullptr);
 
   e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log()));
-  e.AddService(std::make_unique<SystemAt<SystemOrder::Ui>>(e.log(), std::vector{SystemOrder::Input}));
+  e.AddService(
+      std::make_unique<SystemAt<SystemOrder::Ui>>(e.log(), std::vector{SystemOrder::Input}));
   // The same place twice, from another type, or the same type again.
-  EXPECT_THROW(e.AddService(std::make_unique<OrderedSystem>(e.log(), SystemOrder::Input)), engine::ProgrammingError);
-  EXPECT_THROW(e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log())), engine::ProgrammingError);
+  EXPECT_THROW(e.AddService(std::make_unique<OrderedSystem>(e.log(), SystemOrder::Input)),
+               engine::ProgrammingError);
+  EXPECT_THROW(e.AddService(std::make_unique<SystemAt<SystemOrder::Input>>(e.log())),
+               engine::ProgrammingError);
   EXPECT_THAT(e.systemOrder(), ElementsAre(SystemOrder::Input, SystemOrder::Ui));
   e.RunFrames(1);  // nothing dangles
 }

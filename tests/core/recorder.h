@@ -19,7 +19,9 @@ class Recorder : public engine::Component {
 
   static void Register(engine::TypeRegistry& r) {
     if (r.Find<Recorder>()) return;
-    r.Component<Recorder>("Recorder").Method("Ping", &Recorder::Ping).Method("Echo", &Recorder::Echo);
+    r.Component<Recorder>("Recorder")
+        .Method("Ping", &Recorder::Ping)
+        .Method("Echo", &Recorder::Echo);
   }
 
   void Note(const std::string& hook) { LogLine(object().name() + "." + hook); }

@@ -74,7 +74,8 @@ TEST_F(SchedulingTest, HidingTheObjectCancelsAndDestroyingIsSafe) {
 
 TEST_F(SchedulingTest, SchedulingAnUnregisteredNameIsAProgrammingError) {
   EXPECT_THROW(r->Schedule("NoSuchMethod", 1), engine::ProgrammingError);
-  EXPECT_THROW(r->Schedule("Echo", 1), engine::ProgrammingError) << "scheduled calls take no argument";
+  EXPECT_THROW(r->Schedule("Echo", 1), engine::ProgrammingError)
+      << "scheduled calls take no argument";
 }
 
 TEST_F(SchedulingTest, DueCallsRunInDueOrder) {

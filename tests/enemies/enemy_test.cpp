@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/modules.h"
@@ -179,7 +178,8 @@ TEST_F(EnemyLab, AStrikeLandsOnlyWithinOneUnitStraightAhead) {
   EnemyControl& enemy = Statue({0, 0, 0});
   // The heads-up display hears of every strike that lands, with where the striker stood.
   std::vector<std::pair<Vec3, int32_t>> heard;
-  game::MatchEvents::PlayerStruck.Add([&](Vec3 from, int32_t damage) { heard.emplace_back(from, damage); });
+  game::MatchEvents::PlayerStruck.Add(
+      [&](Vec3 from, int32_t damage) { heard.emplace_back(from, damage); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     player->transform().SetPosition(c.player);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -19,12 +19,12 @@
 #include "game/match_hud.h"
 #include "game/match_manager.h"
 #include "platform/content/content_library.h"
+#include "platform/core/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/character_capsule.h"
 #include "platform/physics/physics_world.h"
-#include "platform/core/camera.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout_rect.h"
 #include "support/run_fpsgame.h"
@@ -104,11 +104,17 @@ TEST_P(LevelScenes, TheHeadsUpBoxesFitPhoneScreensWithoutCoveringEachOther) {
   app::Session session(options);
   engine::Engine& e = session.engine();
   e.RunFrames(1);
-  const char* boxes[] = {"MatchCanvas/HUD/EnemiesLeft", "MatchCanvas/HUD/Coins", "MatchCanvas/HUD/Kills",
-                         "MatchCanvas/HUD/Ammo",        "MatchCanvas/HUD/Ammo/Caption",
-                         "MatchCanvas/HUD/Health",      "MatchCanvas/HUD/Health/Caption",
-                         "MatchCanvas/HUD/Wave",        "MatchCanvas/HUD/Crosshair/H",
-                         "MatchCanvas/PauseButton",     "SlideMenu/MenuButton"};
+  const char* boxes[] = {"MatchCanvas/HUD/EnemiesLeft",
+                         "MatchCanvas/HUD/Coins",
+                         "MatchCanvas/HUD/Kills",
+                         "MatchCanvas/HUD/Ammo",
+                         "MatchCanvas/HUD/Ammo/Caption",
+                         "MatchCanvas/HUD/Health",
+                         "MatchCanvas/HUD/Health/Caption",
+                         "MatchCanvas/HUD/Wave",
+                         "MatchCanvas/HUD/Crosshair/H",
+                         "MatchCanvas/PauseButton",
+                         "SlideMenu/MenuButton"};
   auto* arrow = e.FindByPath("MatchCanvas/HUD/DamageArrow")->GetComponent<ui::LayoutRect>();
   const float radius = e.Find("GameManager")->GetComponent<game::MatchHud>()->ArrowRadius;
   auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
@@ -356,7 +362,8 @@ TEST_P(CrowdAgainstWall, NeitherTheCapsuleNorTheCameraEndsInAWall) {
   }
 
   const float t = std::tan(glm::radians(camera->fieldOfView) / 2);
-  const float corner = camera->nearClip * std::sqrt(1 + t * t + t * t * camera->aspect() * camera->aspect());
+  const float corner =
+      camera->nearClip * std::sqrt(1 + t * t + t * t * camera->aspect() * camera->aspect());
   auto staticAt = [&](engine::Vec3 centre, float radius) {
     for (physics::Collider* c : world->OverlapSphere(centre, radius))
       if (c->isStatic()) return true;
@@ -374,14 +381,16 @@ TEST_P(CrowdAgainstWall, NeitherTheCapsuleNorTheCameraEndsInAWall) {
     // Spheres inside the capsule, a little thinner than it: touching the wall is fine.
     const float r = capsule->radius - 0.03f;
     for (float y : {r + 0.05f, capsule->height * 0.5f, capsule->height - r - 0.05f})
-      ASSERT_FALSE(staticAt(feet + engine::Vec3(0, y, 0), r)) << "capsule in a wall at frame " << frame;
+      ASSERT_FALSE(staticAt(feet + engine::Vec3(0, y, 0), r))
+          << "capsule in a wall at frame " << frame;
     ASSERT_FALSE(staticAt(camera->transform().position(), corner))
         << "the near plane reaches into a wall at frame " << frame;
   }
   EXPECT_GT(contacts, 60) << "the brutes reached the player and pressed on";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, CrowdAgainstWall, ::testing::Values("BackHouse", "MiGong", "Game"));
+INSTANTIATE_TEST_SUITE_P(Shipped, CrowdAgainstWall,
+                         ::testing::Values("BackHouse", "MiGong", "Game"));
 
 TEST_F(ShippedMatch, TheArenasCompanionFollowsThePlayerAndLeavesItUnharmed) {
   Open("Game");

@@ -201,12 +201,14 @@ TEST_F(MatchTest, TheMenuPaysTheBonusOnlyFromTheWinAndAlwaysReturnsTheMagazine) 
     int32_t coins, wantCoins;
     int32_t bullets = 60, wantBullets = 72;
   } cases[] = {
-      {"win panel", [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; }, 500, 1500},
+      {"win panel", [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; }, 500,
+       1500},
       {"game-over panel", [](FPSGameManager&, game::FPSGameData& d) { d.Health = 0; }, 500, 500},
       {"pause panel", [](FPSGameManager& m, game::FPSGameData&) { m.OnPause(); }, 500, 500},
       // Totals at the top of the range stay there instead of wrapping round.
-      {"win panel, full totals", [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; },
-       kMaxTotal - 10, kMaxTotal, kMaxTotal - 2, kMaxTotal},
+      {"win panel, full totals",
+       [](FPSGameManager&, game::FPSGameData& d) { d.LevelEnemyMaxNum = 0; }, kMaxTotal - 10,
+       kMaxTotal, kMaxTotal - 2, kMaxTotal},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -39,7 +39,8 @@ TEST(SteadyFrame, ChasingCrowdAllocatesNothing) {
   int frame = 0;
   auto step = [&] {
     const float angle = 0.02f * static_cast<float>(frame++);
-    player->transform().SetPosition(home + engine::Vec3(std::cos(angle) * 3, 0, std::sin(angle) * 3));
+    player->transform().SetPosition(home +
+                                    engine::Vec3(std::cos(angle) * 3, 0, std::sin(angle) * 3));
     spawner->gameData->Health = 1000000;
     e.RunFrame(e.options().fixedFrameDt);
   };

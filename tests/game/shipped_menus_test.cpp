@@ -119,7 +119,8 @@ TEST_F(ShippedMenusTest, EveryControlFitsTheScreenAndItsNeighboursAtPhoneAndTabl
     int controls = 0;
     for (engine::SceneObject* o : e().AllObjects()) {
       // Controls, and the host-served buttons, which take pointers without being one.
-      if (!o->GetComponent<ui::Selectable>() && !o->GetComponent<publisher::HostServedElement>()) continue;
+      if (!o->GetComponent<ui::Selectable>() && !o->GetComponent<publisher::HostServedElement>())
+        continue;
       ++controls;
       const ui::Rect r = o->GetComponent<ui::LayoutRect>()->screenRect();
       EXPECT_GE(r.min.x, 0) << o->Path();

@@ -61,7 +61,8 @@ TEST(DesktopHost, SettingRequestsAreAnsweredAtOnceFromItsAnswersFile) {
   Engine e;
   Recorder& r = MakeRecorder(e);
   auto bridge = std::make_unique<DesktopHost>(e.log(), Host::PostTo(e), std::nullopt);
-  const auto dir = std::filesystem::temp_directory_path() / ("fpsgame-answers-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("fpsgame-answers-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "answers.json") << R"({"SetZhuxiao": "-1", "SetEmail": "kefu"})";
   bridge->SetSettingAnswers(DesktopHost::LoadSettingAnswers(dir / "answers.json"));

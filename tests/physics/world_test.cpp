@@ -237,7 +237,6 @@ TEST_F(PhysicsTest, StaticGeometryNeverTouchesStaticGeometry) {
   EXPECT_TRUE(log->events.empty());
 }
 
-
 // Layers that do not collide report nothing to each other, whatever overlaps; the others
 // still do, and the matrix is symmetric.
 TEST_F(PhysicsTest, LayerMatrixSilencesIgnoredPairsOnly) {

@@ -146,11 +146,15 @@ TEST_F(FpsgameServicesTest, EscapePausesALevelAsksForTheExitOnTheMenuAndIsIgnore
     const char* scene;
     int exitRequests;
     bool pauses;
-  } screens[] = {{"Boot", 0, false}, {"Start", 2, false}, {"BackHouse", 0, true}, {"Game", 0, true}};  // two presses
+  } screens[] = {{"Boot", 0, false},
+                 {"Start", 2, false},
+                 {"BackHouse", 0, true},
+                 {"Game", 0, true}};  // two presses
   for (const Screen& screen : screens) {
     SCOPED_TRACE(screen.scene);
     auto dumpAt = [&](const char* at) {
-      return screen.pauses ? std::string(R"({"at":)") + at + R"(,"dump":"object:MatchCanvas/PausePanel"})" + "\n"
+      return screen.pauses ? std::string(R"({"at":)") + at +
+                                 R"(,"dump":"object:MatchCanvas/PausePanel"})" + "\n"
                            : std::string();
     };
     const std::string log = Run(R"({"at":0.5,"key":"escape","down":true}
@@ -168,9 +172,11 @@ TEST_F(FpsgameServicesTest, EscapePausesALevelAsksForTheExitOnTheMenuAndIsIgnore
       continue;
     }
     ASSERT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(DumpedObject(log, "MatchCanvas/PausePanel")["active"], true) << "the first press opens";
+    EXPECT_EQ(DumpedObject(log, "MatchCanvas/PausePanel")["active"], true)
+        << "the first press opens";
     const std::string after = log.substr(first + 1);
-    EXPECT_EQ(DumpedObject(after, "MatchCanvas/PausePanel")["active"], false) << "the second closes";
+    EXPECT_EQ(DumpedObject(after, "MatchCanvas/PausePanel")["active"], false)
+        << "the second closes";
   }
 }
 

@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <sys/stat.h>
 
 #include <fstream>
 #include <random>
@@ -118,7 +117,8 @@ int FillStore(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
   sqlite3_open(file.string().c_str(), &db);
   sqlite3_stmt* s = nullptr;
-  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &s, nullptr);
+  sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &s,
+                     nullptr);
   const int page = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
   sqlite3_finalize(s);
   sqlite3_close(db);
@@ -137,7 +137,7 @@ TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) 
   testing_support::TempDir dir;
   const auto file = dir.path() / "store.sqlite";
   std::mt19937 random(12);
-  int counted = 0;       // the count in the store after the last round
+  int counted = 0;         // the count in the store after the last round
   int confirmedThird = 0;  // the last multiple of 3 a child acknowledged
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -184,7 +184,8 @@ TEST(KeyValueStoreTest, WritersKilledAtRandomMomentsLeaveASoundConsistentStore) 
 
 TEST(KeyValueStoreRecovery, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshStore) {
   const BrokenFile cases[] = {
-      {"not a database", [](const std::filesystem::path& f) { WriteBytes(f, "these are not the settings\n"); }},
+      {"not a database",
+       [](const std::filesystem::path& f) { WriteBytes(f, "these are not the settings\n"); }},
       {"truncated",
        [](const std::filesystem::path& f) {
          FillStore(f);
@@ -197,7 +198,8 @@ TEST(KeyValueStoreRecovery, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshSto
          const int page = FillStore(f);
          ASSERT_GT(page, 1);
          std::string bytes = ReadBytes(f);
-         const size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+         const size_t pageSize =
+             (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
          const size_t begin = pageSize * static_cast<size_t>(page - 1);
          const std::string key = "setting-number-1";
          size_t at = bytes.find(key, begin);
@@ -213,7 +215,8 @@ TEST(KeyValueStoreRecovery, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshSto
     c.breakIt(file);
     const std::string brokenBytes = ReadBytes(file);
     std::vector<std::string> log;
-    auto store = KeyValueStore::OpenOrRecover(file, [&](const std::string& line) { log.push_back(line); });
+    auto store =
+        KeyValueStore::OpenOrRecover(file, [&](const std::string& line) { log.push_back(line); });
     ASSERT_EQ(log.size(), 1u);
     EXPECT_THAT(log[0], ::testing::HasSubstr("moved aside to " + file.string() + ".broken-"));
     EXPECT_TRUE(store->persistent());
@@ -223,7 +226,8 @@ TEST(KeyValueStoreRecovery, ABrokenFileIsMovedAsideAndTheGameStartsWithAFreshSto
     // The broken file is kept, byte for byte, for whoever wants to look at it.
     std::vector<std::filesystem::path> aside;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-      if (std::regex_match(e.path().filename().string(), std::regex(R"(store\.sqlite\.broken-\d{8}-\d{6})")))
+      if (std::regex_match(e.path().filename().string(),
+                           std::regex(R"(store\.sqlite\.broken-\d{8}-\d{6})")))
         aside.push_back(e.path());
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(ReadBytes(aside[0]), brokenBytes);
@@ -257,7 +261,8 @@ TEST(KeyValueStoreRecovery, AReadOnlyFolderKeepsItsGoodStoreUntouched) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     std::vector<std::string> log;
-    auto store = KeyValueStore::OpenOrRecover(file, [&](const std::string& line) { log.push_back(line); });
+    auto store =
+        KeyValueStore::OpenOrRecover(file, [&](const std::string& line) { log.push_back(line); });
     const bool inMemory = !store->persistent() && log.size() == 1 &&
                           log[0].find("settings of this run will not be kept") != std::string::npos;
     _exit(inMemory ? 0 : 1);

@@ -1,12 +1,12 @@
 #include "support/counting_allocator.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-#include <execinfo.h>
-#include <unistd.h>
 
 namespace {
 

@@ -1,11 +1,12 @@
 #pragma once
 // Runs the real fpsgame binary as a child process and collects what it printed.
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/temp_dir.h"
 
@@ -34,8 +35,8 @@ inline std::string Quote(const std::string& s) {
 inline RunResult RunFpsgame(const TempDir& dir, const std::string& args) {
   const auto out = dir.path() / "stdout.txt";
   const auto err = dir.path() / "stderr.txt";
-  const std::string cmd = Quote(FPSGAME_BINARY) + " " + args + " </dev/null >" + Quote(out.string()) + " 2>" +
-                          Quote(err.string());
+  const std::string cmd = Quote(FPSGAME_BINARY) + " " + args + " </dev/null >" +
+                          Quote(out.string()) + " 2>" + Quote(err.string());
   const int status = std::system(cmd.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

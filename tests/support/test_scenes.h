@@ -37,7 +37,9 @@ class CodeSceneSource final : public engine::SceneSource {
 };
 
 // Every log line of the engine in order, for asserting on sequences of events.
-inline std::vector<std::string> Lines(engine::Engine& e) { return e.log().captured(); }
+inline std::vector<std::string> Lines(engine::Engine& e) {
+  return e.log().captured();
+}
 
 inline std::vector<std::string> LinesWith(engine::Engine& e, const std::string& prefix) {
   std::vector<std::string> out;

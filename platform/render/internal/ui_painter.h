@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "gl_objects.h"
 #include "glyph_atlas.h"
+#include "platform/core/engine.h"
 
 namespace ui {
 class TextLabel;
