@@ -3,6 +3,7 @@
 #include "app/demo_components.h"
 #include "app/input_demo.h"
 #include "character/character_module.h"
+#include "controls/controls_module.h"
 #include "demo/demo_module.h"
 #include "enemies/enemies_module.h"
 #include "enemies/fps_collsion_event.h"
@@ -20,6 +21,7 @@
 #include "platform/host/host_call_log.h"
 #include "platform/host/jni_host.h"
 #include "platform/input/input_module.h"
+#include "platform/input/input_system.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_module.h"
@@ -110,6 +112,7 @@ void RegisterTypes(engine::TypeRegistry& registry) {
   weapons::RegisterWeaponTypes(registry);
   enemies::FPSCollsionEvent::Register(registry);
   demo::RegisterDemoUtilityTypes(registry);
+  controls::RegisterControlTypes(registry);
 }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
@@ -119,6 +122,7 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
   // The frame calls systems in the order of platform/core/system_order.h, not in this
   // order; the user interface needs input installed first (it routes input's pointers).
   input::InstallInput(engine);
+  if (options.touchUi) input::InputSystem::Of(engine)->RequestTouchControls();
   ui::InstallUi(engine);
 
   InstallHost(engine, options);

@@ -28,16 +28,31 @@ long ParseCount(const std::string& flag, const std::string& text) {
     throw UsageError(flag + " needs a whole number, got '" + text + "'");
   return v;
 }
+// "2340x1080": both sides from 64 to 16384 pixels.
+std::pair<int, int> ParseScreen(const std::string& flag, const std::string& text) {
+  const size_t x = text.find('x');
+  long w = -1, h = -1;
+  if (x != std::string::npos) {
+    try {
+      w = ParseCount(flag, text.substr(0, x));
+      h = ParseCount(flag, text.substr(x + 1));
+    } catch (const UsageError&) {
+      w = h = -1;
+    }
+  }
+  if (w < 64 || h < 64 || w > 16384 || h > 16384)
+    throw UsageError(flag + " needs WIDTHxHEIGHT in pixels (64 to 16384), got '" + text + "'");
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
 }  // namespace
 
 const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
-         "               [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log "
-         "FILE]\n"
-         "               [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content "
-         "DIR]\n"
-         "               [--autoplay] [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles]\n"
-         "               [--audio-capture FILE] [--help]\n";
+         "         [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
+         "         [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
+         "         [--autoplay] [--report FILE] [--record FILE] [--touch-ui] [--screen WxH]\n"
+         "         [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture FILE]\n"
+         "         [--help]\n";
 }
 
 Options ParseOptions(int argc, const char* const* argv, std::filesystem::path defaultContentDir) {
@@ -65,6 +80,14 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       o.fullscreen = true;
     else if (flag == "--gles")
       o.gles = true;
+    else if (flag == "--touch-ui")
+      o.touchUi = true;
+    else if (flag == "--screen")
+      o.screen = ParseScreen(flag, value());
+    else if (flag == "--report")
+      o.report = value();
+    else if (flag == "--record")
+      o.record = value();
     else if (flag == "--scene")
       o.scene = value();
     else if (flag == "--seed")
@@ -107,6 +130,10 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       throw UsageError("unknown option '" + flag + "' (see --help)");
   }
   if (o.seconds && o.frames) throw UsageError("give --seconds or --frames, not both");
+  if (o.record && !o.autoplay)
+    throw UsageError(
+        "--record writes the bot's input (add --autoplay); keys, mouse and touches are not "
+        "recorded yet");
   if (o.audioCapture && !o.headless)
     throw UsageError("--audio-capture records headless runs (add --headless)");
   if (o.headless && o.fullscreen)

@@ -33,6 +33,14 @@ struct Options {
   bool autoplay = false;
   // The window covers the whole display (refused for headless runs, which have none).
   bool fullscreen = false;
+  // Show the on-screen touch controls from the start (they also show at the first touch).
+  bool touchUi = false;
+  // The window's size, or the simulated screen of a headless run; none: 1280 x 720.
+  std::optional<std::pair<int, int>> screen;
+  // --report FILE: one JSON line of results per match.
+  std::optional<std::filesystem::path> report;
+  // --record FILE: the bot's input actions as an automation script that replays the run.
+  std::optional<std::filesystem::path> record;
   std::vector<std::pair<double, std::filesystem::path>> screenshots;
   // --audio-capture FILE: a headless run's mixed sound as a WAV file.
   std::optional<std::filesystem::path> audioCapture;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/autoplay_bot.h"
+#include "app/match_report.h"
 #include "app/modules.h"
 #include "platform/core/application.h"
 #include "platform/host/host.h"
@@ -25,6 +27,7 @@ Session::Session(Options options) : options_(std::move(options)) {
   eo.seed = options_.seed;
   engine_ = std::make_unique<engine::Engine>(eo);
   engine::Engine& e = *engine_;
+  if (options_.screen) e.SetScreenSize(options_.screen->first, options_.screen->second);
 
   e.log().SetCapture(false);  // a long run would keep every line otherwise
   e.log().AddSink([](std::string_view line) {
@@ -53,6 +56,8 @@ Session::Session(Options options) : options_(std::move(options)) {
   }
   automation_ = &engine::Automation::Install(e);
   InstallSystems(e, options_);
+  if (options_.report) MatchReport::Install(e, *options_.report, options_.seed);
+  if (options_.autoplay) AutoplayBot::Install(e, options_.seed, options_.record);
   if (options_.script) automation_->LoadFile(*options_.script);
   try {
     e.LoadSceneNow(options_.scene);
@@ -64,6 +69,7 @@ Session::Session(Options options) : options_(std::move(options)) {
 }
 
 Session::~Session() {
+  if (MatchReport* report = engine_ ? MatchReport::Of(*engine_) : nullptr) report->Finish();
   engine_.reset();  // hooks may still log while the objects go
 }
 
@@ -86,6 +92,8 @@ bool Session::Finished() const {
 int Session::RunHeadless() {
   // Without a limit a headless run lasts 10 s, or with a script until it quits (and at
   // most 1 s past its last line).
+  // The bot plays until its match ends (and at most an hour of game time).
+  if (!options_.frames && !options_.seconds && options_.autoplay) options_.seconds = 3600;
   if (!options_.frames && !options_.seconds && !options_.script) options_.seconds = 10;
   double scriptDoneAt = -1;
   while (!Finished()) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "app/frame_pacing.h"
 #include "app/window.h"
@@ -86,13 +88,32 @@ class WindowEvents {
           // Fingers come in fractions of the window, top-left origin.
           const engine::Vec2 p{e.tfinger.x * static_cast<float>(engine_.screenWidth()),
                                (1 - e.tfinger.y) * static_cast<float>(engine_.screenHeight())};
-          in->OnTouch(static_cast<int>(e.tfinger.fingerId), phase, p);
+          in->OnTouch(FingerId(e.tfinger.touchId, e.tfinger.fingerId, phase), phase, p);
         }
         break;
       default:
         break;
     }
     return true;
+  }
+
+  // SDL's finger ids are 64-bit and may be any number (X11 hands out large ones): each
+  // finger held gets the smallest free id from 0, which no mouse or script pointer uses,
+  // for as long as it is down.
+  int FingerId(SDL_TouchID device, SDL_FingerID finger, input::TouchPhase phase) {
+    const std::pair<SDL_TouchID, SDL_FingerID> key{device, finger};
+    auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                           [&key](const auto& f) { return f.first == key; });
+    if (it == fingers_.end()) {
+      int id = 0;
+      while (std::any_of(fingers_.begin(), fingers_.end(),
+                         [id](const auto& f) { return f.second == id; }))
+        ++id;
+      it = fingers_.insert(fingers_.end(), {key, id});
+    }
+    const int id = it->second;
+    if (phase == input::TouchPhase::Ended) fingers_.erase(it);
+    return id;
   }
 
   // The framebuffer size after a resize, for the engine and the renderer.
@@ -139,6 +160,7 @@ class WindowEvents {
   engine::Engine& engine_;
   render::GlWindow& window_;
   bool resized_ = false;
+  std::vector<std::pair<std::pair<SDL_TouchID, SDL_FingerID>, int>> fingers_;
   ui::CursorLockMode appliedMode_ = ui::CursorLockMode::None;
   bool appliedVisible_ = true;
 };
@@ -151,10 +173,14 @@ int RunWindow(Session& session) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   std::unique_ptr<render::GlWindow> window;
   try {
-    render::WindowOptions options;
-    options.gles = session.options().gles;
-    options.fullscreen = session.options().fullscreen;
-    window = std::make_unique<render::GlWindow>(options);
+    render::WindowOptions windowOptions;
+    windowOptions.gles = session.options().gles;
+    windowOptions.fullscreen = session.options().fullscreen;
+    if (const auto& screen = session.options().screen) {
+      windowOptions.width = screen->first;
+      windowOptions.height = screen->second;
+    }
+    window = std::make_unique<render::GlWindow>(windowOptions);
   } catch (const render::WindowError& e) {
     std::cerr << "fpsgame: " << e.what() << " (try --headless)\n";
     return 1;
@@ -173,6 +199,10 @@ int RunWindow(Session& session) {
     return 1;
   }
   renderer->SetFramebufferSize(width, height);
+
+  // A touch screen shows the on-screen controls from the start.
+  if (SDL_GetNumTouchDevices() > 0)
+    if (auto* in = input::InputSystem::Of(engine)) in->RequestTouchControls();
 
   // Links from the game open in the system's browser.
   if (engine::Application* application = engine::Application::Of(engine)) {

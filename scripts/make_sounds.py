@@ -71,6 +71,25 @@ def impact(rng):
     return [(noise[i] + 0.5 * math.sin(2 * math.pi * 180 * i / RATE)) * math.exp(-i / RATE * 30) for i in range(n)]
 
 
+def empty(rng):
+    # The dry click of a hammer on an empty chamber.
+    return click(rng, int(0.08 * RATE), 2200, 140)
+
+
+def burst(rng):
+    # A grenade: a deep blast with a long rumbling tail.
+    n = int(1.2 * RATE)
+    noise = [rng.uniform(-1, 1) for _ in range(n)]
+    rumble = lowpass(noise, 0.08)
+    body = lowpass(noise, 0.3)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        out.append(0.5 * noise[i] * math.exp(-t * 40) + 1.2 * body[i] * math.exp(-t * 8)
+                   + 2.5 * rumble[i] * math.exp(-t * 3) + 0.6 * math.sin(2 * math.pi * (60 - 30 * t) * t) * math.exp(-t * 5))
+    return out
+
+
 def music():
     # Four bars of a calm minor loop: a bass note per bar and an arpeggio over it. The
     # loop length is a whole number of beats, so it joins without a click.
@@ -115,7 +134,10 @@ def main():
     folder = content / "sounds"
     folder.mkdir(parents=True, exist_ok=True)
     rng = random.Random(20240601)
-    for name, samples in (("shot", shot(rng)), ("reload", reload(rng)), ("impact", impact(rng)), ("music", music())):
+    # New sounds go at the end: each draws from the one generator, so the earlier files
+    # stay exactly as they were.
+    for name, samples in (("shot", shot(rng)), ("reload", reload(rng)), ("impact", impact(rng)), ("music", music()),
+                          ("empty", empty(rng)), ("burst", burst(rng))):
         write(folder / f"{name}.wav", samples)
         print(f"{folder / (name + '.wav')}: {len(samples) / RATE:.2f} s")
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "animator_system.h"
+#include "platform/anim/playable_graph.h"
 #include "platform/core/codec.h"
 
 namespace engine {
@@ -18,10 +19,24 @@ void AnimatorSystem::Remove(Animator& animator) {
   animators_.erase(std::remove(animators_.begin(), animators_.end(), &animator), animators_.end());
 }
 
+void AnimatorSystem::AddGraph(PlayableGraph& graph) {
+  graphs_.push_back(&graph);
+}
+
+void AnimatorSystem::RemoveGraph(PlayableGraph& graph) {
+  graphs_.erase(std::remove(graphs_.begin(), graphs_.end(), &graph), graphs_.end());
+}
+
+AnimatorSystem::~AnimatorSystem() {
+  for (PlayableGraph* graph : graphs_) graph->DetachFromSystem();
+}
+
 void AnimatorSystem::AfterUpdate() {
-  // Update runs no game code, so the list cannot change while it is walked.
+  // Update and Evaluate run no game code, so the lists cannot change while they are walked.
   const float dt = engine_.time().deltaTime;
   for (Animator* a : animators_) a->Update(dt);
+  for (PlayableGraph* graph : graphs_)
+    if (graph->isPlaying()) graph->Evaluate(engine_.time());
 }
 
 void Animator::Register(TypeRegistry& registry) {

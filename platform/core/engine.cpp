@@ -53,6 +53,10 @@ const char* SystemName(SystemOrder order) {
   switch (order) {
     case SystemOrder::Automation:
       return "Automation";
+    case SystemOrder::Autoplay:
+      return "Autoplay";
+    case SystemOrder::MatchReport:
+      return "MatchReport";
     case SystemOrder::Input:
       return "Input";
     case SystemOrder::Ui:

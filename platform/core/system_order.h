@@ -10,6 +10,8 @@ namespace engine {
 
 enum class SystemOrder : int {
   Automation = 100,     // begin frame: the script's due lines (they queue input events)
+  Autoplay = 150,       // begin frame: the bot's input actions, queued like script lines
+  MatchReport = 160,    // begin frame: the match's results, read as a player sees them
   Input = 200,          // begin frame: queued events applied, player-input messages sent
   Ui = 300,             // routes the pointer events input raises (no frame step of its own)
   Host = 400,           // begin frame: the desktop host's simulated answers, for next frame

@@ -1,5 +1,9 @@
 #include "platform/input/input_module.h"
 
+#include <memory>
+#include <set>
+#include <string>
+
 #include "platform/core/script_commands.h"
 #include "platform/input/action_set.h"
 #include "platform/input/input_system.h"
@@ -56,8 +60,36 @@ void AddCommands(engine::ScriptCommands& commands, InputSystem& input) {
     input.OnKey(*key, down.get<bool>());
   });
   // {"touch": [X, Y]}: a tap, down in one frame and up in the next.
-  commands.Add("touch",
-               [&input](const engine::Json& v) { input.Tap(RequirePoint(v, "\"touch\"")); });
+  // {"touch": [X, Y], "finger": ID, "phase": "down" | "move" | "up"}: one finger of
+  // several held at once, as a phone reports them; it stays down from "down" to "up".
+  auto fingersDown = std::make_shared<std::set<int>>();
+  commands.AddLine("touch", {"finger", "phase"}, [&input, fingersDown](const engine::Json& line) {
+    const engine::Vec2 at = RequirePoint(line.at("touch"), "\"touch\"");
+    if (!line.contains("finger") && !line.contains("phase")) {
+      input.Tap(at);
+      return;
+    }
+    const engine::Json& finger = Require(line, "finger");
+    const engine::Json& phase = Require(line, "phase");
+    if (!finger.is_number_integer() || finger.get<long long>() < 0 ||
+        finger.get<long long>() >= kFirstTapFingerId)
+      throw engine::ScriptError("\"finger\" is a whole number from 0 to " +
+                                std::to_string(kFirstTapFingerId - 1));
+    const int id = finger.get<int>();
+    const std::string p = phase.is_string() ? phase.get<std::string>() : "";
+    const bool down = fingersDown->count(id) > 0;
+    if (p == "down") {
+      if (down) throw engine::ScriptError("finger " + std::to_string(id) + " is already down");
+      fingersDown->insert(id);
+      input.OnTouch(id, TouchPhase::Began, at);
+    } else if (p == "move" || p == "up") {
+      if (!down) throw engine::ScriptError("finger " + std::to_string(id) + " is not down");
+      if (p == "up") fingersDown->erase(id);
+      input.OnTouch(id, p == "up" ? TouchPhase::Ended : TouchPhase::Moved, at);
+    } else {
+      throw engine::ScriptError("\"phase\" is \"down\", \"move\" or \"up\"");
+    }
+  });
 }
 
 }  // namespace

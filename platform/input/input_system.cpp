@@ -55,8 +55,7 @@ void InputSystem::OnPointer(int pointerId, PointerPhase phase, engine::Vec2 posi
 void InputSystem::Tap(engine::Vec2 position) {
   // Taps use finger ids no real finger has; the end waits a frame by itself (a touch
   // is always seen in its Began phase first).
-  static constexpr int kFirstTapId = 1 << 20;
-  int id = kFirstTapId;
+  int id = kFirstTapFingerId;
   auto used = [this](int candidate) {
     auto in = [candidate](const std::vector<Event>& events) {
       return std::any_of(events.begin(), events.end(), [candidate](const Event& e) {
@@ -186,6 +185,7 @@ void InputSystem::Apply(const TouchEvent& e) {
                          [&e](const Touch& t) { return t.fingerId == e.fingerId; });
   switch (e.phase) {
     case TouchPhase::Began:
+      touchControlsWanted_ = true;
       if (it != touches_.end()) touches_.erase(it);  // a lost end: start afresh
       touches_.push_back({e.fingerId, e.position, {0, 0}, TouchPhase::Began});
       break;

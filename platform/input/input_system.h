@@ -42,6 +42,8 @@ struct Touch {
 // touches use their finger id, scripted clicks and drags kScriptPointerId.
 inline constexpr int kMousePointerId = -1;
 inline constexpr int kScriptPointerId = -100;
+// Taps take finger ids from here up; scripted fingers stay below.
+inline constexpr int kFirstTapFingerId = 1 << 20;
 
 enum class PointerPhase { Down, Move, Up, Cancel };
 
@@ -88,6 +90,17 @@ class InputSystem final : public engine::EngineSystem {
   engine::Vec2 mouseDelta() const { return mouseDelta_; }  // summed over this frame's events
   // Fingers of this frame: Began in their first frame, Ended or Canceled in their last.
   const std::vector<Touch>& touches() const { return touches_; }
+
+  // ---- the on-screen touch controls ----
+  // Whether they should show: asked for (a touch screen, a command-line option) or a
+  // finger seen. Once on, they stay on for the run.
+  bool touchControlsWanted() const { return touchControlsWanted_; }
+  void RequestTouchControls() { touchControlsWanted_ = true; }
+  // While the user interface holds a mouse press (the mouse dragging an on-screen stick
+  // as one finger), mouse bindings read nothing: the press is not also a shot, and the
+  // drag not also a look. The user interface sets it.
+  void SetMouseHeldByUi(bool held) { mouseHeldByUi_ = held; }
+  bool mouseHeldByUi() const { return mouseHeldByUi_; }
 
   // ---- virtual device controls ("<Gamepad>/leftStick"...) ----
   // Written at once; action values follow at the next evaluation. An unwritten control
@@ -149,6 +162,8 @@ class InputSystem final : public engine::EngineSystem {
   std::map<std::string, InputValue, std::less<>> scripted_;
   std::vector<engine::Ref<PlayerInput>> players_;
   std::vector<engine::Ref<PlayerInput>> evaluating_;  // players_ as the frame began
+  bool touchControlsWanted_ = false;
+  bool mouseHeldByUi_ = false;
 };
 
 }  // namespace input

@@ -21,8 +21,10 @@ engine::Vec2 ReadPath(const ControlPath& c, const InputSystem& s) {
     case Device::Keyboard:
       return {s.GetKey(c.key) ? 1.0f : 0.0f, 0};
     case Device::MouseButton:
+      if (s.mouseHeldByUi()) return {0, 0};
       return {s.GetMouseButton(c.button) ? 1.0f : 0.0f, 0};
     case Device::MouseDelta: {
+      if (s.mouseHeldByUi()) return {0, 0};
       const engine::Vec2 d = s.mouseDelta();
       return c.axis < 0 ? d : engine::Vec2(c.axis == 0 ? d.x : d.y, 0);
     }

@@ -256,6 +256,11 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(engine::Engine& engine)
     : engine_(engine), impl_(std::make_unique<Impl>()) {
   impl_->MakeWorld();
+  // Room for a level's worth of touching pairs up front: the two sets are swapped every
+  // step, and each growing to a new largest count would allocate in a steady frame.
+  constexpr size_t kReservedTouches = 512;
+  impl_->touching.reserve(kReservedTouches);
+  impl_->now.reserve(kReservedTouches);
 }
 
 PhysicsWorld::~PhysicsWorld() {

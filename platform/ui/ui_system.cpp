@@ -164,6 +164,8 @@ void UiSystem::PointerDown(const input::PointerInput& p) {
   press.click = FindHandler<PointerClickHandler>(o);
   press.drag = FindHandler<DragHandler>(o);
   presses_[p.pointerId] = press;
+  if (p.pointerId == input::kMousePointerId)
+    if (auto* in = input::InputSystem::Of(engine_)) in->SetMouseHeldByUi(true);
   const PointerEvent e = MakeEvent(p, &press, hit);
   // Every down handler of that object hears it (a button and a press counter on one
   // control); up, click and drag go to the one that comes first.
@@ -198,6 +200,8 @@ void UiSystem::PointerUp(const input::PointerInput& p, bool canceled) {
   if (it == presses_.end()) return;
   const Press press = it->second;
   presses_.erase(it);
+  if (p.pointerId == input::kMousePointerId)
+    if (auto* in = input::InputSystem::Of(engine_)) in->SetMouseHeldByUi(false);
   Graphic* hit = Raycast(p.position);
   const PointerEvent e = MakeEvent(p, &press, hit);
   if (auto* h = Live<PointerUpHandler>(press.up)) h->OnPointerUp(e);

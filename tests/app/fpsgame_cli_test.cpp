@@ -34,6 +34,9 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
       {"--headless --host cloud", "--host is desktop, jvm or none"},
       {"--headless --scene Nowhere --frames 1", "scene 'Nowhere' is not in the build list"},
       {"--headless --screenshot later", "--screenshot needs T:FILE"},
+      {"--headless --screen 2340", "--screen needs WIDTHxHEIGHT"},
+      {"--headless --screen 2340x1080x2", "--screen needs WIDTHxHEIGHT"},
+      {"--headless --screen 20x20", "--screen needs WIDTHxHEIGHT"},
       {"--headless --fps-cap 30", "--fps-cap paces the window"},
       {"--headless --fullscreen", "--fullscreen is for the window"},
       {"--headless --gles --frames 1", "--gles picks the window's OpenGL"},
@@ -42,6 +45,8 @@ TEST(FpsgameCli, BadArgumentsExitWithAOneLineReason) {
        "--audio-capture: cannot write"},
       {"--fps-cap 0", "--fps-cap needs a number of at least 1"},
       {"--fps-cap 5000", "--fps-cap is at most 1000"},
+      {"--headless --record moves.jsonl", "--record writes the bot's input (add --autoplay)"},
+      {"--headless --frames 1 --report /nonexistent-folder/r.json", "cannot write the report file"},
   };
   for (const auto& [args, reason] : cases) {
     SCOPED_TRACE(args);

@@ -40,19 +40,19 @@ TEST(PickUpScript, OnlyInputActionsWalkIntoAPickUpAndTheRewardSwitchesTheItem) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
   std::vector<std::string> story;
-  std::string compact, pistol;
+  std::string smg, rifle;
   for (const std::string& l : LinesOf(testing_support::ReadFile(log))) {
     if (l.rfind("holding ", 0) == 0 || l == "Weapon2" || l.rfind("host: ShowVideo", 0) == 0)
       story.push_back(l);
-    if (l.find("dump object:") == 0 && l.find("/HeldCompact ") != std::string::npos) compact = l;
-    if (l.find("dump object:") == 0 && l.find("/HeldPistol ") != std::string::npos) pistol = l;
+    if (l.find("dump object:") == 0 && l.find("/WeaponSMG ") != std::string::npos) smg = l;
+    if (l.find("dump object:") == 0 && l.find("/WeaponRifle ") != std::string::npos) rifle = l;
   }
   EXPECT_THAT(story, ::testing::ElementsAre(
-                         "holding HeldPistol",
+                         "holding WeaponRifle",
                          "host: ShowVideo(\"QV_RewardManager\", \"RewardCallBack\", \"\")",
-                         "Weapon2", "holding HeldCompact"));
-  EXPECT_THAT(compact, HasSubstr("{\"active\":true,"));
-  EXPECT_THAT(pistol, HasSubstr("{\"active\":false,"));
+                         "Weapon2", "holding WeaponSMG"));
+  EXPECT_THAT(smg, HasSubstr("{\"active\":true,"));
+  EXPECT_THAT(rifle, HasSubstr("{\"active\":false,"));
 }
 
 }  // namespace

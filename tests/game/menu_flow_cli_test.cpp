@@ -67,7 +67,8 @@ TEST(MenuFlowCli, ClicksLeadFromTheBootScreenThroughTheStoreToTheChosenLevel) {
   EXPECT_EQ(data["LevelDifficulty"], 4);
   EXPECT_EQ(data["LevelEnemyMaxNum"], 100);
   EXPECT_EQ(data["Coin"], 1000 - 60 + 500);
-  EXPECT_EQ(data["DefaultBulletTotal"], 90 + 30 + 1000);
+  // The level's first firearm has drawn its magazine from the total by now.
+  EXPECT_EQ(data["DefaultBulletTotal"].get<int>() + data["magazineNum"].get<int>(), 90 + 30 + 1000);
 
   // The menu is gone; the boot canvas and the music stayed.
   const nlohmann::json scene = DumpAfter(text, "dump scene ");

@@ -16,9 +16,14 @@ is the sight line the pose brings onto the eye's line when aiming.
 
 import json
 import os
+import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
+
+# The phone layout's bindings join the player's action set.
+sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
+from touch_layout import add_touch_bindings  # noqa: E402
 
 
 def write(relative, data):
@@ -164,10 +169,12 @@ def main():
         "stopMotion": "MotionStop", "leanMotion": "MotionLean",
         "timeScale": 1, "equipDelay": 0.25, "leanAngle": 12, "sensitivity": 1,
         "weaponBone": {"name": "IK WeaponBone", "index": 3, "isVirtual": False},
-        "weaponPrefabs": ["HeldPistol", "HeldRifle", "HeldCompact", "HeldKnife"]})
+        # The firearms and the knife of tools/weapons/make_weapons.py; the pick-ups Weapon1 to
+        # Weapon3 give items 1 to 3.
+        "weaponPrefabs": ["WeaponRifle", "WeaponPistol", "WeaponSMG", "WeaponKnife"]})
 
     key = lambda k: f"<Keyboard>/{k}"
-    write("assets/PlayerControls.json", {"type": "InputActionSet", "actions": [
+    write("assets/PlayerControls.json", add_touch_bindings({"type": "InputActionSet", "actions": [
         {"name": "Move", "kind": "Vector2", "bindings": [
             {"composite": "2D", "up": key("w"), "down": key("s"), "left": key("a"), "right": key("d")},
             {"composite": "2D", "up": key("upArrow"), "down": key("downArrow"), "left": key("leftArrow"),
@@ -193,7 +200,7 @@ def main():
         {"name": "DigitAxis", "kind": "Float", "bindings": [
             {"path": key("1"), "scale": 1}, {"path": key("2"), "scale": 2}, {"path": key("3"), "scale": 3}]},
         {"name": "ChangeFireMode", "kind": "Button", "bindings": [key("b")]},
-        {"name": "CycleScope", "kind": "Button", "bindings": [key("v")]}]})
+        {"name": "CycleScope", "kind": "Button", "bindings": [key("v")]}]}))
 
 
 if __name__ == "__main__":

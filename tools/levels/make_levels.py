@@ -20,6 +20,8 @@ import math
 import os
 import random
 
+from touch_layout import touch_controls, write_pictures
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -134,12 +136,14 @@ def player(position, yaw):
     The rig: Root (lowered for crouch and prone) > Spine (leans) > Head (the eye: it
     pitches) > the camera and the weapon bone that holds the items.
     """
-    camera = {"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]}
+    camera = [{"type": "Camera", "fieldOfView": 65, "clearColor": [0.55, 0.72, 0.9, 1]},
+              {"type": "FPSCameraController", "fovEaseMode": {"kind": "Sine"}, "fovSpeed": 5,
+               "BulletPool": "ImpactMarkPool", "BulletHit": "HitEffectPool", "ScourcePool": "ShotSoundPool"}]
     rig = obj("Rig", None, None, [{"type": "RigHierarchy"}], [
         obj("Root", [0, 0, 0], None, None, [
             obj("Spine", [0, 1.1, 0], None, None, [
                 obj("Head", [0, 0.5, 0], None, None, [
-                    obj("Main Camera", [0, 0, 0], None, [camera]),
+                    obj("Main Camera", [0, 0, 0], None, camera),
                     obj("IK WeaponBone", [0, 0, 0])])])])])
     return obj("Player", position, [0, yaw, 0], [
         {"type": "CharacterCapsule", "height": PLAYER_HEIGHT, "radius": PLAYER_RADIUS,
@@ -149,6 +153,8 @@ def player(position, yaw):
         {"type": "InputPropertyTable", "config": "CharacterInputProperties"},
         {"type": "PlayerInput", "actions": "PlayerControls"},
         {"type": "OverlayClipPlayer"},
+        {"type": "RecoilAnimator"},
+        {"type": "RecoilPatternDriver"},
         {"type": "LayeredPoseAnimator", "bodyOffsets": [
             {"parameter": "Crouching", "offset": [0, -0.55, 0]},
             {"parameter": "ProneWeight", "offset": [0, -1.1, 0]}]},
@@ -214,7 +220,8 @@ def effect_pools():
         return obj(name, None, None, [{"type": "InintManager", "ExampleObj": [template],
                                        "initExampleObjPoolsize": size, "isAuto": False}])
     return [pool("ImpactMarkPool", "FxImpactMark", 30), pool("HitEffectPool", "FxHitEffect", 20),
-            pool("ShotSoundPool", "FxShotSound", 10)]
+            pool("ShotSoundPool", "FxShotSound", 10), pool("GrenadePool", "Grenade", 4),
+            pool("GrenadeBurstPool", "FxGrenadeBurst", 4)]
 
 
 def rect(anchor_min, anchor_max, pivot, pos, size):
@@ -314,6 +321,8 @@ def match_canvas():
                 obj("V", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [3, 26]),
                                       {"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}])]),
         ]),
+        # The phone layout: over the counts, under the pause button and the panels.
+        touch_controls(),
         obj("PauseButton", None, None, [rect([0, 1], [0, 1], [0, 1], [20, -16], [120, 56]),
                                         {"type": "Image", "color": [0.95, 0.78, 0.25, 1]},
                                         {"type": "Button", "onClick": [{"call": MANAGER, "method": "OnPause"}]}],
@@ -758,6 +767,7 @@ def main():
     for name, data in effects().items():
         write("templates/%s.json" % name, data)
     write("assets/EnemyAnimator.json", animator())
+    write_pictures(CONTENT)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #pragma once
-// The frame system that advances every enabled Animator after the every-frame hooks.
+// The frame system that advances every enabled Animator after the every-frame hooks, then
+// the playing playable graphs (clips pose bones; the animators only hold parameters).
 // Internal to the animation module; game code installs it through InstallAnimation.
 
 #include <vector>
@@ -9,6 +10,7 @@
 namespace engine {
 
 class Animator;
+class PlayableGraph;
 
 class AnimatorSystem final : public EngineSystem {
  public:
@@ -17,11 +19,15 @@ class AnimatorSystem final : public EngineSystem {
 
   void Add(Animator& animator);
   void Remove(Animator& animator);
+  void AddGraph(PlayableGraph& graph);
+  void RemoveGraph(PlayableGraph& graph);
+  ~AnimatorSystem() override;
   void AfterUpdate() override;
 
  private:
   Engine& engine_;
-  std::vector<Animator*> animators_;  // in the order they were enabled
+  std::vector<Animator*> animators_;    // in the order they were enabled
+  std::vector<PlayableGraph*> graphs_;  // in the order they were made
 };
 
 }  // namespace engine
