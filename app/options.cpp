@@ -51,7 +51,8 @@ const char* UsageText() {
          "         [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "         [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
          "         [--autoplay] [--report FILE] [--record FILE] [--touch-ui] [--screen WxH]\n"
-         "         [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture FILE]\n"
+         "         [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture "
+         "FILE]\n"
          "         [--help]\n";
 }
 
