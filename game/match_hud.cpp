@@ -98,17 +98,26 @@ void MatchHud::OnAfterFrame() {
   const int32_t max = std::max(gameData->HealthMax, 1);
   const int32_t health = std::clamp(gameData->Health, 0, max);
   if (ui::LayoutRect* fill = HealthFill.Get()) fill->anchorMax.x = static_cast<float>(health) / max;
-  if (ui::TextLabel* label = HealthText.Get()) {
-    label->text.clear();
-    AppendNumber(label->text, health);
-    label->text.push_back('/');
-    AppendNumber(label->text, gameData->HealthMax);
+  // The labels are written only when their numbers change (a new text is laid out anew).
+  ui::TextLabel* healthLabel = HealthText.Get();
+  if (healthLabel && (health != shownHealth_ || gameData->HealthMax != shownHealthMax_ ||
+                      healthLabel != shownHealthLabel_)) {
+    shownHealth_ = health;
+    shownHealthMax_ = gameData->HealthMax;
+    shownHealthLabel_ = healthLabel;
+    healthLabel->text.clear();
+    AppendNumber(healthLabel->text, health);
+    healthLabel->text.push_back('/');
+    AppendNumber(healthLabel->text, gameData->HealthMax);
   }
 
   kills_ = std::max(startEnemies_ - gameData->LevelEnemyMaxNum, 0);
-  if (ui::TextLabel* label = KillsText.Get()) {
-    label->text.assign("击败 ");
-    AppendNumber(label->text, kills_);
+  ui::TextLabel* killsLabel = KillsText.Get();
+  if (killsLabel && (kills_ != shownKills_ || killsLabel != shownKillsLabel_)) {
+    shownKills_ = kills_;
+    shownKillsLabel_ = killsLabel;
+    killsLabel->text.assign("击败 ");
+    AppendNumber(killsLabel->text, kills_);
   }
   // A wave is a block of defeats; the last wave ends with the win, so none is announced
   // after the last enemy.

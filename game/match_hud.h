@@ -55,6 +55,10 @@ class MatchHud final : public engine::Component {
   float flashLeft_ = 0;
   float arrowLeft_ = 0;
   float announceLeft_ = 0;
+  // What the labels show now, so that they are rewritten only on a change.
+  int32_t shownHealth_ = -1, shownHealthMax_ = -1, shownKills_ = -1;
+  const ui::TextLabel* shownHealthLabel_ = nullptr;
+  const ui::TextLabel* shownKillsLabel_ = nullptr;
 };
 
 }  // namespace game

@@ -285,7 +285,9 @@ def match_canvas():
                  obj("Text", None, None, [fill(), label("100/100", 26, hud_text, bold=True), outline()]),
                  obj("Caption", None, None, [rect([0, 1], [1, 1], [0, 0], [0, 2], [0, 26]),
                                              label("生命", 18, (0.9, 0.9, 0.9, 1), "MiddleLeft")])]),
-            obj("Kills", None, None, [rect([1, 1], [1, 1], [1, 1], [-20, -80], [220, 44]),
+            # In the top row, left of the coins: lower down on the right it would meet the
+            # action buttons on a 20:9 screen, whose canvas is only about 650 units high.
+            obj("Kills", None, None, [rect([1, 1], [1, 1], [1, 1], [-256, -16], [200, 56]),
                                       {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
                 [obj("Text", None, None, [fill(), label("击败 0", 26, hud_text, bold=True), outline()])]),
             # Between the damage marker's ring (radius 120) and the enemies-left box at 16:9.
