@@ -23,7 +23,9 @@ void MatchHud::Register(engine::TypeRegistry& registry) {
       .Field("DamageArrow", &MatchHud::DamageArrow)
       .Field("ArrowRadius", &MatchHud::ArrowRadius)
       .Field("KillsText", &MatchHud::KillsText)
-      .Field("WaveText", &MatchHud::WaveText);
+      .Field("WaveText", &MatchHud::WaveText)
+      .Field("HitMarker", &MatchHud::HitMarker)
+      .Field("KillMarker", &MatchHud::KillMarker);
 }
 
 namespace {
@@ -38,16 +40,20 @@ void AppendNumber(std::string& text, int value) {
 
 void MatchHud::OnEnabled() {
   struck_ = MatchEvents::PlayerStruck.Add([this](engine::Vec3 from, int32_t) { OnStruck(from); });
+  shot_ = MatchEvents::EnemyShot.Add([this](bool felled) { OnEnemyShot(felled); });
 }
 
 void MatchHud::OnDisabled() {
   MatchEvents::PlayerStruck.Remove(struck_);
+  MatchEvents::EnemyShot.Remove(shot_);
 }
 
 void MatchHud::OnFirstFrame() {
   player_ = engine().FindWithTag("Player");
   startEnemies_ = gameData ? gameData->LevelEnemyMaxNum : 0;
   SetShown(DamageFlash, false);
+  SetShown(HitMarker, false);
+  SetShown(KillMarker, false);
   if (DamageArrow) SetShown(engine::Ref<engine::SceneObject>(&DamageArrow->object()), false);
   Announce(1);
 }
@@ -74,6 +80,14 @@ void MatchHud::OnStruck(engine::Vec3 from) {
   }
 }
 
+// A felling shot shows only its own marker, for longer: the two never show together.
+void MatchHud::OnEnemyShot(bool felled) {
+  hitMarkerLeft_ = felled ? 0 : kHitMarkerSeconds;
+  killMarkerLeft_ = felled ? kKillMarkerSeconds : 0;
+  SetShown(HitMarker, !felled);
+  SetShown(KillMarker, felled);
+}
+
 void MatchHud::Announce(int32_t wave) {
   wave_ = wave;
   if (ui::TextLabel* label = WaveText.Get()) {
@@ -92,6 +106,8 @@ void MatchHud::OnAfterFrame() {
   if (flashLeft_ > 0 && (flashLeft_ -= dt) <= 0) SetShown(DamageFlash, false);
   if (arrowLeft_ > 0 && (arrowLeft_ -= dt) <= 0 && DamageArrow)
     DamageArrow->object().SetActive(false);
+  if (hitMarkerLeft_ > 0 && (hitMarkerLeft_ -= dt) <= 0) SetShown(HitMarker, false);
+  if (killMarkerLeft_ > 0 && (killMarkerLeft_ -= dt) <= 0) SetShown(KillMarker, false);
   if (announceLeft_ > 0 && (announceLeft_ -= dt) <= 0 && WaveText)
     WaveText->object().SetActive(false);
 

@@ -2,7 +2,8 @@
 // The match's heads-up display beyond the counts the match manager writes: the health
 // bar bound to the record's Health and HealthMax, a short red flash at the screen's edge
 // on each strike with a marker on a ring round the crosshair in the striker's direction,
-// the kills count and an announcement at the start of every wave of defeats.
+// the kills count, an announcement at the start of every wave of defeats, and the
+// crosshair's markers: one when a shot hits an enemy, a distinct one when it fells it.
 
 #include "game/game_data.h"
 #include "platform/core/engine.h"
@@ -21,6 +22,8 @@ class MatchHud final : public engine::Component {
   static constexpr float kArrowSeconds = 1.5f;
   static constexpr float kAnnounceSeconds = 2.5f;
   static constexpr int32_t kWaveSize = 10;  // defeats per wave
+  static constexpr float kHitMarkerSeconds = 0.15f;
+  static constexpr float kKillMarkerSeconds = 0.45f;
 
   FPSGameData* gameData = nullptr;
   engine::Ref<ui::LayoutRect> HealthFill;  // its right anchor follows Health / HealthMax
@@ -29,7 +32,9 @@ class MatchHud final : public engine::Component {
   engine::Ref<ui::LayoutRect> DamageArrow;  // placed on the ring toward the striker
   float ArrowRadius = 120;                  // canvas units from the crosshair
   engine::Ref<ui::TextLabel> KillsText;
-  engine::Ref<ui::TextLabel> WaveText;  // shown for a while when a wave begins
+  engine::Ref<ui::TextLabel> WaveText;          // shown for a while when a wave begins
+  engine::Ref<engine::SceneObject> HitMarker;   // at the crosshair: a shot hit an enemy
+  engine::Ref<engine::SceneObject> KillMarker;  // at the crosshair: a shot felled one
 
   // Angle of `from` as seen by the player, in radians clockwise from straight ahead.
   float BearingTo(engine::Vec3 from) const;
@@ -45,9 +50,11 @@ class MatchHud final : public engine::Component {
 
  private:
   void OnStruck(engine::Vec3 from);
+  void OnEnemyShot(bool felled);
   void Announce(int32_t wave);
 
   engine::EventHandle struck_;
+  engine::EventHandle shot_;
   engine::Ref<engine::SceneObject> player_;
   int32_t startEnemies_ = 0;
   int32_t kills_ = 0;
@@ -55,6 +62,8 @@ class MatchHud final : public engine::Component {
   float flashLeft_ = 0;
   float arrowLeft_ = 0;
   float announceLeft_ = 0;
+  float hitMarkerLeft_ = 0;
+  float killMarkerLeft_ = 0;
   // What the labels show now, so that they are rewritten only on a change.
   int32_t shownHealth_ = -1, shownHealthMax_ = -1, shownKills_ = -1;
   const ui::TextLabel* shownHealthLabel_ = nullptr;

@@ -1,5 +1,6 @@
 // The match's heads-up display: the health bar follows the record, a strike flashes the
-// screen's edge and places the marker toward the striker, defeats count and announce waves.
+// screen's edge and places the marker toward the striker, defeats count and announce waves,
+// and the crosshair marks a shot's hit and, differently, its kill.
 
 #include "game/match_hud.h"
 
@@ -47,6 +48,8 @@ class HudTest : public ::testing::Test {
     hud->ArrowRadius = 100;
     hud->KillsText = labelOf("Kills");
     hud->WaveText = labelOf("Wave");
+    hud->HitMarker = &e.CreateObject("HitMarker");
+    hud->KillMarker = &e.CreateObject("KillMarker");
     e.RunFrames(1);
   }
   // By handle: Find does not see hidden objects.
@@ -54,6 +57,8 @@ class HudTest : public ::testing::Test {
     const std::string n = name;
     if (n == "Flash") return hud->DamageFlash->activeSelf();
     if (n == "Arrow") return hud->DamageArrow->object().activeSelf();
+    if (n == "Hit") return hud->HitMarker->activeSelf();
+    if (n == "Kill") return hud->KillMarker->activeSelf();
     return hud->WaveText->object().activeSelf();
   }
   std::string Text(const char* name) const {
@@ -139,6 +144,31 @@ TEST_F(HudTest, DefeatsCountAndEveryTenthAnnouncesTheNextWave) {
   e.RunFrames(1);
   EXPECT_EQ(Text("Kills"), "击败 25");
   EXPECT_FALSE(Shown("Wave"));
+}
+
+TEST_F(HudTest, AShotMarksItsHitAndDifferentlyItsKillAtTheCrosshair) {
+  EXPECT_FALSE(Shown("Hit"));
+  EXPECT_FALSE(Shown("Kill"));
+  game::MatchEvents::EnemyShot.Raise(false);
+  e.RunFrames(1);
+  EXPECT_TRUE(Shown("Hit"));
+  EXPECT_FALSE(Shown("Kill"));
+  RunSeconds(MatchHud::kHitMarkerSeconds);
+  EXPECT_FALSE(Shown("Hit")) << "a hit marker is a blink";
+
+  // A hit then the felling shot: the kill's marker replaces the hit's and stays longer,
+  // also once the win has stopped the match's time.
+  game::MatchEvents::EnemyShot.Raise(false);
+  e.RunFrames(1);
+  game::MatchEvents::EnemyShot.Raise(true);
+  e.SetTimeScale(0);
+  e.RunFrames(1);
+  EXPECT_FALSE(Shown("Hit"));
+  EXPECT_TRUE(Shown("Kill"));
+  RunSeconds(MatchHud::kHitMarkerSeconds);
+  EXPECT_TRUE(Shown("Kill"));
+  RunSeconds(MatchHud::kKillMarkerSeconds - MatchHud::kHitMarkerSeconds);
+  EXPECT_FALSE(Shown("Kill"));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ import math
 import os
 import random
 
-from touch_layout import touch_controls, write_pictures
+from touch_layout import png, touch_controls, write_pictures
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -317,6 +317,14 @@ def match_canvas():
                                              label("0", 34, (0.85, 0.9, 1, 1), "MiddleLeft"), outline()]),
                  obj("Caption", None, None, [rect([0, 1], [1, 1], [0.5, 0], [0, 2], [0, 26]),
                                              label("弹匣 / 备弹", 18, (0.9, 0.9, 0.9, 1))])]),
+            # Round the crosshair: white strokes when a shot hits an enemy, larger red ones
+            # when it fells it.
+            obj("HitMarker", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]),
+                                          {"type": "Image", "color": [1, 1, 1, 0.95], "picture": "hit_marker",
+                                           "raycastTarget": False}], active=False),
+            obj("KillMarker", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [64, 64]),
+                                           {"type": "Image", "color": [1, 0.2, 0.15, 1], "picture": "hit_marker",
+                                            "raycastTarget": False}], active=False),
             obj("Crosshair", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [4, 4])], [
                 obj("H", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [26, 3]),
                                       {"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}]),
@@ -363,7 +371,22 @@ def game_manager():
         "DamageFlash": "MatchCanvas/HUD/DamageFlash",
         "DamageArrow": "MatchCanvas/HUD/DamageArrow", "ArrowRadius": 120,
         "KillsText": "MatchCanvas/HUD/Kills/Text",
-        "WaveText": "MatchCanvas/HUD/Wave/Text"}])
+        "WaveText": "MatchCanvas/HUD/Wave/Text",
+        "HitMarker": "MatchCanvas/HUD/HitMarker", "KillMarker": "MatchCanvas/HUD/KillMarker"}])
+
+
+def hit_marker(x, y):
+    """Four strokes on the diagonals, clear of the crosshair in the middle."""
+    u, v = abs(x), abs(y)
+    across = abs(u - v) / math.sqrt(2)
+    along = (u + v) / math.sqrt(2)
+    soft = 0.04
+    return min((0.075 - across) / soft + 0.5, (along - 0.42) / soft + 0.5, (0.97 - along) / soft + 0.5)
+
+
+def write_hud_pictures(content):
+    with open(os.path.join(content, "pictures", "hit_marker.png"), "wb") as f:
+        f.write(png(64, hit_marker))
 
 
 MENU = "SlideMenu:MainMenu"
@@ -770,6 +793,7 @@ def main():
         write("templates/%s.json" % name, data)
     write("assets/EnemyAnimator.json", animator())
     write_pictures(CONTENT)
+    write_hud_pictures(CONTENT)
 
 
 if __name__ == "__main__":
