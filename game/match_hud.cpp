@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/match_events.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/codec.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout_rect.h"
@@ -25,7 +26,8 @@ void MatchHud::Register(engine::TypeRegistry& registry) {
       .Field("KillsText", &MatchHud::KillsText)
       .Field("WaveText", &MatchHud::WaveText)
       .Field("HitMarker", &MatchHud::HitMarker)
-      .Field("KillMarker", &MatchHud::KillMarker);
+      .Field("KillMarker", &MatchHud::KillMarker)
+      .Field("StruckSound", &MatchHud::StruckSound);
 }
 
 namespace {
@@ -70,6 +72,7 @@ float MatchHud::BearingTo(engine::Vec3 from) const {
 }
 
 void MatchHud::OnStruck(engine::Vec3 from) {
+  if (audio::AudioSource* sound = StruckSound.Get()) sound->Play();
   flashLeft_ = kFlashSeconds;
   arrowLeft_ = kArrowSeconds;
   SetShown(DamageFlash, true);

@@ -3,11 +3,16 @@
 // bar bound to the record's Health and HealthMax, a short red flash at the screen's edge
 // on each strike with a marker on a ring round the crosshair in the striker's direction,
 // the kills count, an announcement at the start of every wave of defeats, and the
-// crosshair's markers: one when a shot hits an enemy, a distinct one when it fells it.
+// crosshair's markers: one when a shot hits an enemy, a distinct one when it fells it;
+// and a sound for each strike.
 
 #include "game/game_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/event.h"
+
+namespace audio {
+class AudioSource;
+}  // namespace audio
 
 namespace ui {
 class LayoutRect;
@@ -35,6 +40,7 @@ class MatchHud final : public engine::Component {
   engine::Ref<ui::TextLabel> WaveText;          // shown for a while when a wave begins
   engine::Ref<engine::SceneObject> HitMarker;   // at the crosshair: a shot hit an enemy
   engine::Ref<engine::SceneObject> KillMarker;  // at the crosshair: a shot felled one
+  engine::Ref<audio::AudioSource> StruckSound;  // played from the start on each strike
 
   // Angle of `from` as seen by the player, in radians clockwise from straight ahead.
   float BearingTo(engine::Vec3 from) const;

@@ -372,7 +372,10 @@ def game_manager():
         "DamageArrow": "MatchCanvas/HUD/DamageArrow", "ArrowRadius": 120,
         "KillsText": "MatchCanvas/HUD/Kills/Text",
         "WaveText": "MatchCanvas/HUD/Wave/Text",
-        "HitMarker": "MatchCanvas/HUD/HitMarker", "KillMarker": "MatchCanvas/HUD/KillMarker"}])
+        "HitMarker": "MatchCanvas/HUD/HitMarker", "KillMarker": "MatchCanvas/HUD/KillMarker",
+        "StruckSound": "GameManager"},
+        # The thud of a strike on the player.
+        {"type": "AudioSource", "clip": "ImpactSound", "volume": 0.9}])
 
 
 def hit_marker(x, y):
