@@ -155,7 +155,9 @@ TEST_F(BootCanvasTest, AnInstantLoadFillsTheBarOverTheMinimumTime) {
     const double share = (e().time().realtimeSinceStartup - pressedAt) / 2.0;
     if (Shown("QV_Canvas/Pause")) break;
     EXPECT_GE(bar.value(), last);
-    if (share > 0.1 && share < 0.9) EXPECT_NEAR(bar.value(), share, 0.05) << share;
+    if (share > 0.1 && share < 0.9) {
+      EXPECT_NEAR(bar.value(), share, 0.05) << share;
+    }
     last = bar.value();
   }
   EXPECT_LT(last, 1);
