@@ -389,6 +389,33 @@ TEST_P(CrowdAgainstWall, NeitherTheCapsuleNorTheCameraEndsInAWall) {
   EXPECT_GT(contacts, 60) << "the brutes reached the player and pressed on";
 }
 
+// The end of a match asks for the finish placement as the match manager does, and only
+// so: once for a loss, once in every frame of a win (one player-facing ad per ending,
+// not one from the manager and another from a trigger on the panel).
+class MatchEnd : public ShippedMatch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MatchEnd, ALossAsksOnceAndAWinOnceAFrame) {
+  Open(GetParam());
+  e().RunFrames(2);
+  const auto requests = [this] { return e().log().CountContaining("接口：ShowADOnFinish"); };
+  ASSERT_EQ(requests(), 0);
+  data->Health = 0;
+  e().RunFrames(1);
+  ASSERT_TRUE(Shown("MatchCanvas/GameOverPanel"));
+  EXPECT_EQ(requests(), 1) << "a loss";
+  e().RunFrames(3);
+  EXPECT_EQ(requests(), 1);
+
+  data->LevelEnemyMaxNum = 0;
+  e().RunFrames(1);
+  ASSERT_TRUE(Shown("MatchCanvas/GameWinPanel"));
+  EXPECT_EQ(requests(), 2) << "the win's first frame";
+  e().RunFrames(1);
+  EXPECT_EQ(requests(), 3) << "the win's second frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MatchEnd, ::testing::Values("BackHouse", "MiGong", "Game"));
+
 INSTANTIATE_TEST_SUITE_P(Shipped, CrowdAgainstWall,
                          ::testing::Values("BackHouse", "MiGong", "Game"));
 

@@ -346,12 +346,12 @@ def match_canvas():
               [button("ReviveButton", [0, -30], [300, 70], [1, 0.75, 0.2, 1], "看视频复活",
                       [{"call": MANAGER, "method": "OnADResume"}]),
                button("MenuButton", [0, -120], [300, 70], [0.9, 0.9, 0.9, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])],
-              [{"type": "ShowADOnFinish"}]),
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
+        # The end panels carry no on-finish trigger: the match manager already asks for the
+        # placement as each end begins, and a second request would show a second ad.
         panel("GameWinPanel", "胜利！", (1, 0.85, 0.3, 1), "返回菜单领取 1000 金币",
               [button("MenuButton", [0, -80], [300, 70], [1, 0.85, 0.3, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])],
-              [{"type": "ShowADOnFinish"}]),
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
     ])
 
 
