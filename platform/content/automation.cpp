@@ -88,17 +88,6 @@ Automation::Automation(Engine& engine) : engine_(engine), commands_(ScriptComman
     engine_.log().Write("dump " + target + " " + Dump(target).dump());
   });
   AddCommand("quit", [this](const Json&) { quit_ = true; });
-  // {"screen": [W, H]}: the simulated screen of a headless run (a recording starts with
-  // the size of the screen it was made on). A window's screen is the window's.
-  AddCommand("screen", [this](const Json& v) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-        v[0].get<int64_t>() < 64 || v[1].get<int64_t>() < 64 || v[0].get<int64_t>() > 16384 ||
-        v[1].get<int64_t>() > 16384)
-      throw ScriptError("\"screen\" is [WIDTH, HEIGHT] in pixels, 64 to 16384");
-    if (!engine_.options().headless)
-      throw ScriptError("\"screen\" sets a headless run's screen; a window keeps its own size");
-    engine_.SetScreenSize(v[0].get<int>(), v[1].get<int>());
-  });
 }
 
 Automation& Automation::Install(Engine& engine) {

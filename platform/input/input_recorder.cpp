@@ -84,7 +84,7 @@ void InputRecorder::FrameStarted() {
   if (engine_.screenWidth() == screenWidth_ && engine_.screenHeight() == screenHeight_) return;
   screenWidth_ = engine_.screenWidth();
   screenHeight_ = engine_.screenHeight();
-  Write({{"screen", {screenWidth_, screenHeight_}}});
+  Write({{"resize", {screenWidth_, screenHeight_}}});
 }
 
 void InputRecorder::KeyChanged(Key key, bool down) {

@@ -2,8 +2,9 @@
 // A recording of a run's input: every event from keys, mouse, touches and scripted
 // pointers, and every scripted action value (the bot's, a script's), written as the
 // automation script that plays it again, one line per event with the number of the frame
-// in which it took effect ({"frame": N, ...}). The first line gives the screen size (and
-// another follows a resize); Finish writes the frame at which the run ended as a quit.
+// in which it took effect ({"frame": N, ...}). The first line gives the screen size as a
+// "resize" (another follows each resize); Finish writes the frame at which the run ended
+// as a quit.
 // Played with the same seed, time step and content, the script makes the same run.
 
 #include <filesystem>

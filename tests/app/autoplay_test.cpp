@@ -68,8 +68,10 @@ Outcome Play(const TempDir& dir, const std::filesystem::path& content, int seed,
   std::istringstream in(r.out);
   for (std::string line; std::getline(in, line);)
     // The report's own line has wall-clock figures; a script's dumps are not input and so
-    // are not in its recording.
-    if (line.rfind("match report ", 0) != 0 && line.rfind("dump ", 0) != 0) log += line + "\n";
+    // are not in its recording, which for its part sets the screen's size at the start.
+    if (line.rfind("match report ", 0) != 0 && line.rfind("dump ", 0) != 0 &&
+        line.rfind("application: resize to ", 0) != 0)
+      log += line + "\n";
   return {Deterministic(ReadFile(report)), log, r.err};
 }
 
@@ -128,7 +130,7 @@ void ExpectInputOnly(const std::string& recording, const std::vector<std::string
     const nlohmann::json j = nlohmann::json::parse(line);
     EXPECT_TRUE(j.contains("frame") && !j.contains("at")) << line;
     std::string command;
-    for (const char* c : {"action", "pointer", "key", "mouse", "button", "touch", "screen", "quit"})
+    for (const char* c : {"action", "pointer", "key", "mouse", "button", "touch", "resize", "quit"})
       if (j.contains(c)) command = c;
     EXPECT_FALSE(command.empty()) << line;
     seen.insert(command);
@@ -143,7 +145,7 @@ TEST(Autoplay, ARecordedMatchReplaysToTheSameReport) {
   const auto recording = dir.path() / "match.jsonl";
   const Outcome played = Play(dir, content, 3, "played",
                               "--scene MiGong --autoplay --record " + Quote(recording.string()));
-  ExpectInputOnly(ReadFile(recording), {"action", "pointer", "screen"});
+  ExpectInputOnly(ReadFile(recording), {"action", "pointer", "resize"});
   const Outcome replayed =
       Play(dir, content, 3, "replayed", "--scene MiGong --script " + Quote(recording.string()));
   EXPECT_THAT(played.report, ::testing::HasSubstr("\"won\""));
@@ -299,7 +301,7 @@ TEST(Recording, AWindowRunReplaysInAWindow) {
   const std::string played =
       run("window", "--autoplay --frames 240 --record " + Quote(recording.string()));
   if (played.empty() && ReadFile(recording).empty()) GTEST_SKIP() << "no window in this build";
-  ExpectInputOnly(ReadFile(recording), {"action", "screen"});
+  ExpectInputOnly(ReadFile(recording), {"action", "resize"});
   const std::string replayed =
       run("window-replayed", "--fixed-dt 0.016666668 --script " + Quote(recording.string()));
   EXPECT_THAT(played, ::testing::HasSubstr("\"unfinished\""));

@@ -71,7 +71,9 @@ TEST(ShippedAdMap, EveryRegisteredNameIsAControlOfAShippedScene) {
   EXPECT_GT(names, 0);
 }
 
-TEST(ShippedAdMap, BootCarriesTheRegistryAndLevelsAskForTheOnFinishPlacementOnTheirEndPanels) {
+// The end panels ask for the finish placement through the match manager alone
+// (tests/enemies/levels_test.cpp counts the requests of a loss and a win).
+TEST(ShippedAdMap, BootCarriesTheRegistryAndNoPanelOfALevelAddsAnOnFinishTrigger) {
   std::map<std::string, json> boot;
   for (const auto& [path, object] : Objects("Boot")) boot[path] = object;
   EXPECT_TRUE(HasComponent(boot["QV_ADManager"], "QVADManager"));
@@ -80,9 +82,9 @@ TEST(ShippedAdMap, BootCarriesTheRegistryAndLevelsAskForTheOnFinishPlacementOnTh
   for (const char* level : {"BackHouse", "MiGong", "Game"}) {
     std::map<std::string, json> objects;
     for (const auto& [path, object] : Objects(level)) objects[path] = object;
-    EXPECT_TRUE(HasComponent(objects["MatchCanvas/GameWinPanel"], "ShowADOnFinish")) << level;
-    EXPECT_TRUE(HasComponent(objects["MatchCanvas/GameOverPanel"], "ShowADOnFinish")) << level;
-    EXPECT_FALSE(HasComponent(objects["MatchCanvas/PausePanel"], "ShowADOnFinish")) << level;
+    for (const char* panel : {"GameWinPanel", "GameOverPanel", "PausePanel"})
+      EXPECT_FALSE(HasComponent(objects[std::string("MatchCanvas/") + panel], "ShowADOnFinish"))
+          << level << " " << panel;
   }
 }
 
