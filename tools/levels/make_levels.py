@@ -619,75 +619,135 @@ def game_arena():
 
 # ------------------------------------------------------------------ enemies and effects
 
-def enemy(name, height, radius, stop, colors, limbs, damage):
-    """Root: tag, collider, agent, controller, animator. Feet at -height/2 below the origin,
-    which the agent carries at half the height: the strike ray starts at mid-body, inside
-    the player's capsule height."""
+def enemy(name, height, radius, stop, damage, figure, motion):
+    """Root: tag, collider, agent, controller, animator, limbs. Feet at -height/2 below the
+    origin, which the agent carries at half the height: the strike ray starts at mid-body,
+    inside the player's capsule height. The body hangs below the root as a figure of
+    pivots (see limb_pivots) that EnemyLimbs turns; only the root collides."""
     half = height / 2
+    limbs = {"type": "EnemyLimbs", "animator": ".:Animator"}
+    limbs.update(limb_pivots())
+    limbs.update(motion)
     comps = [
         {"type": "CapsuleCollider", "radius": radius, "height": height - 0.12, "center": [0, 0.06, 0]},
         {"type": "NavAgent", "speed": 3, "acceleration": 12, "angularSpeed": 540, "radius": radius,
          "height": height, "baseOffset": half, "stoppingDistance": round(stop, 3)},
         {"type": "Animator", "controller": "EnemyAnimator"},
         {"type": "EnemyControl", "gameData": "FPSGameData", "Damage": damage, "EnemyAnim": ".:Animator"},
+        limbs,
     ]
-    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy", layer=ENEMY_LAYER)
+    return obj(name, None, None, comps, [obj("Figure", [0, -half, 0], None, None, figure)],
+               tag="Enemy", layer=ENEMY_LAYER)
 
 
-def zombie_body(half, c):
-    skin, shirt, pants = c
-    return [
-        deco("Legs", [0, -half + 0.45, 0], "Box", [0.5, 0.9, 0.3], pants),
-        deco("Torso", [0, -half + 1.2, 0], "Box", [0.62, 0.7, 0.34], shirt),
-        deco("Head", [0, -half + 1.72, 0.04], "Sphere", [0.4, 0.44, 0.4], skin),
-        deco("ArmLeft", [-0.38, -half + 1.4, 0.3], "Box", [0.16, 0.16, 0.7], skin),
-        deco("ArmRight", [0.38, -half + 1.36, 0.32], "Box", [0.16, 0.16, 0.72], skin),
-        deco("EyeLeft", [-0.09, -half + 1.76, 0.22], "Sphere", [0.07, 0.07, 0.04], [0.9, 0.15, 0.1, 1]),
-        deco("EyeRight", [0.09, -half + 1.76, 0.22], "Sphere", [0.07, 0.07, 0.04], [0.9, 0.15, 0.1, 1]),
-    ]
+def limb_pivots():
+    """Where EnemyLimbs finds its pivots: the figure at the feet, legs and torso at the
+    hips, head at the neck, arms at the shoulders. Each pivot's shapes hang from it."""
+    return {"figure": "Figure", "torso": "Figure/Torso", "head": "Figure/Torso/Head",
+            "armLeft": "Figure/Torso/ArmLeft", "armRight": "Figure/Torso/ArmRight",
+            "legLeft": "Figure/LegLeft", "legRight": "Figure/LegRight"}
 
 
-def runner_body(half, c):
-    skin, suit, stripe = c
-    return [
-        deco("Body", [0, -half + 0.55, 0], "Capsule", [0.5, 0.9, 0.5], suit),
-        deco("Stripe", [0, -half + 0.6, 0.0], "Box", [0.52, 0.1, 0.52], stripe),
-        deco("Head", [0, -half + 1.05, 0.06], "Sphere", [0.36, 0.34, 0.36], skin),
-        deco("Ear1", [-0.14, -half + 1.22, 0.02], "Box", [0.06, 0.14, 0.06], skin),
-        deco("Ear2", [0.14, -half + 1.22, 0.02], "Box", [0.06, 0.14, 0.06], skin),
-        deco("EyeLeft", [-0.07, -half + 1.08, 0.22], "Sphere", [0.06, 0.06, 0.03], [1, 0.9, 0.2, 1]),
-        deco("EyeRight", [0.07, -half + 1.08, 0.22], "Sphere", [0.06, 0.06, 0.03], [1, 0.9, 0.2, 1]),
-    ]
+def pivot(name, position, shapes, rotation=None):
+    return obj(name, position, rotation, None, shapes)
 
 
-def brute_body(half, c):
-    skin, armour, dark = c
-    return [
-        deco("LegLeft", [-0.3, -half + 0.5, 0], "Box", [0.4, 1.0, 0.45], dark),
-        deco("LegRight", [0.3, -half + 0.5, 0], "Box", [0.4, 1.0, 0.45], dark),
-        deco("Torso", [0, -half + 1.5, 0], "Box", [1.15, 1.0, 0.7], armour),
-        deco("Belly", [0, -half + 1.15, 0.12], "Sphere", [0.9, 0.6, 0.6], skin),
-        deco("Head", [0, -half + 2.25, 0.08], "Box", [0.5, 0.5, 0.5], skin),
-        deco("Horn1", [-0.22, -half + 2.6, 0.08], "Cylinder", [0.1, 0.3, 0.1], [0.92, 0.9, 0.8, 1]),
-        deco("Horn2", [0.22, -half + 2.6, 0.08], "Cylinder", [0.1, 0.3, 0.1], [0.92, 0.9, 0.8, 1]),
-        deco("ArmLeft", [-0.75, -half + 1.35, 0.1], "Capsule", [0.36, 1.1, 0.36], skin),
-        deco("ArmRight", [0.75, -half + 1.35, 0.1], "Capsule", [0.36, 1.1, 0.36], skin),
-        deco("EyeLeft", [-0.1, -half + 2.3, 0.34], "Sphere", [0.08, 0.08, 0.04], [1, 0.3, 0.05, 1]),
-        deco("EyeRight", [0.1, -half + 2.3, 0.34], "Sphere", [0.08, 0.08, 0.04], [1, 0.3, 0.05, 1]),
-    ]
+def legs(hip, apart, length, size, shape, color, foot=None):
+    """Two legs hanging from the hips; a foot (size, colour) sticks out forwards."""
+    out = []
+    for side, x in (("Left", -apart), ("Right", apart)):
+        shapes = [deco("Leg", [0, -length / 2, 0], shape, size, color)]
+        if foot:
+            fsize, fcolor = foot
+            shapes.append(deco("Foot", [0, -length + fsize[1] / 2, fsize[2] / 2 - size[2] / 2],
+                               "Box", fsize, fcolor))
+        out.append(pivot("Leg" + side, [x, hip, 0], shapes))
+    return out
+
+
+def arms(shoulder, apart, shapes_for, rotation=None):
+    return [pivot("Arm" + side, [x, shoulder, 0], shapes_for(side), rotation)
+            for side, x in (("Left", -apart), ("Right", apart))]
+
+
+def eyes(y, apart, z, size, color):
+    return [deco("EyeLeft", [-apart, y, z], "Sphere", [size, size, size * 0.6], color),
+            deco("EyeRight", [apart, y, z], "Sphere", [size, size, size * 0.6], color)]
+
+
+def zombie_figure():
+    """The walker: upright, arms held out in front, shuffling on stiff legs."""
+    skin, shirt, pants, shoes = [0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1], [0.2, 0.17, 0.15, 1]
+    hip = 0.85
+    torso = pivot("Torso", [0, hip, 0], [
+        deco("Chest", [0, 0.34, 0], "Box", [0.62, 0.68, 0.34], shirt),
+        deco("Rag", [0.12, 0.04, 0.13], "Box", [0.3, 0.16, 0.1], [0.28, 0.32, 0.45, 1]),
+        pivot("Head", [0, 0.68, 0], [
+            deco("Skull", [0, 0.22, 0.03], "Sphere", [0.4, 0.44, 0.4], skin),
+            deco("Jaw", [0, 0.08, 0.12], "Box", [0.24, 0.1, 0.16], [0.45, 0.6, 0.38, 1])]
+             + eyes(0.26, 0.09, 0.21, 0.07, [0.9, 0.15, 0.1, 1])),
+    ] + arms(0.58, 0.39, lambda side: [
+        deco("Arm", [0, 0, 0.33], "Box", [0.16, 0.16, 0.66], skin),
+        deco("Sleeve", [0, 0, 0.06], "Box", [0.2, 0.2, 0.2], shirt)]))
+    return legs(hip, 0.14, hip, [0.22, hip, 0.26], "Box", pants, ([0.24, 0.1, 0.34], shoes)) + [torso]
+
+
+def runner_figure():
+    """The runner: small, hunched forward on short quick legs, long arms swinging."""
+    skin, suit, stripe = [0.85, 0.6, 0.45, 1], [0.85, 0.25, 0.2, 1], [1, 0.9, 0.3, 1]
+    hip = 0.42
+    torso = pivot("Torso", [0, hip, 0], [
+        deco("Body", [0, 0.26, 0], "Capsule", [0.46, 0.56, 0.4], suit),
+        deco("Stripe", [0, 0.3, 0], "Box", [0.48, 0.09, 0.42], stripe),
+        pivot("Head", [0, 0.52, 0.04], [
+            deco("Skull", [0, 0.16, 0.04], "Sphere", [0.36, 0.34, 0.36], skin),
+            deco("Ear1", [-0.14, 0.33, 0.0], "Box", [0.06, 0.16, 0.06], skin),
+            deco("Ear2", [0.14, 0.33, 0.0], "Box", [0.06, 0.16, 0.06], skin)]
+             + eyes(0.19, 0.07, 0.2, 0.06, [1, 0.9, 0.2, 1])),
+    ] + arms(0.44, 0.29, lambda side: [
+        deco("Arm", [0, -0.24, 0], "Capsule", [0.11, 0.5, 0.11], skin),
+        deco("Claw", [0, -0.5, 0.03], "Box", [0.12, 0.06, 0.12], [0.95, 0.95, 0.85, 1])]),
+        rotation=[18, 0, 0])
+    return legs(hip, 0.11, hip, [0.14, hip, 0.16], "Box", suit, ([0.16, 0.08, 0.24], [0.25, 0.2, 0.2, 1])) + [torso]
+
+
+def brute_figure():
+    """The brute: broad and horned, long heavy arms hanging to the knees."""
+    skin, armour, dark = [0.55, 0.45, 0.62, 1], [0.35, 0.3, 0.3, 1], [0.22, 0.2, 0.22, 1]
+    hip = 1.0
+    horn = [0.92, 0.9, 0.8, 1]
+    torso = pivot("Torso", [0, hip, 0], [
+        deco("Chest", [0, 0.55, 0], "Box", [1.15, 1.0, 0.7], armour),
+        deco("Belly", [0, 0.18, 0.12], "Sphere", [0.9, 0.6, 0.6], skin),
+        deco("Plate", [0, 0.8, 0.36], "Box", [0.7, 0.3, 0.06], [0.5, 0.45, 0.42, 1]),
+        pivot("Head", [0, 1.05, 0.08], [
+            deco("Skull", [0, 0.25, 0], "Box", [0.5, 0.5, 0.5], skin),
+            deco("Horn1", [-0.22, 0.6, 0], "Cylinder", [0.1, 0.3, 0.1], horn),
+            deco("Horn2", [0.22, 0.6, 0], "Cylinder", [0.1, 0.3, 0.1], horn)]
+             + eyes(0.3, 0.1, 0.26, 0.08, [1, 0.3, 0.05, 1])),
+    ] + arms(0.85, 0.75, lambda side: [
+        deco("Shoulder", [0, 0, 0], "Sphere", [0.46, 0.4, 0.46], armour),
+        deco("Arm", [0, -0.5, 0.05], "Capsule", [0.36, 1.1, 0.36], skin),
+        deco("Fist", [0, -1.05, 0.08], "Sphere", [0.34, 0.3, 0.34], skin)]))
+    return legs(hip, 0.3, hip, [0.4, hip, 0.45], "Box", dark, ([0.44, 0.14, 0.6], dark)) + [torso]
 
 
 def enemies():
     # The stop is a little inside touching distance: the capsules stay in contact (the
     # strikes need it) and the ray from the enemy's centre reaches the player within 1.
     touch = lambda radius: PLAYER_RADIUS + radius - 0.05
+    # How each kind moves: the stride each walk cycle covers sets the pace of the feet
+    # (the shortest legs step quickest), the swings and the blow give each its gait.
     return {
-        "EnemyZombie": enemy("EnemyZombie", 1.9, 0.4, touch(0.4),
-                             ([0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1]), zombie_body, 20),
-        "EnemyRunner": enemy("EnemyRunner", 1.3, 0.3, touch(0.3),
-                             ([0.85, 0.6, 0.45, 1], [0.85, 0.25, 0.2, 1], [1, 0.9, 0.3, 1]), runner_body, 10),
-        "EnemyBrute": enemy("EnemyBrute", 2.7, 0.6, touch(0.6),
-                            ([0.55, 0.45, 0.62, 1], [0.35, 0.3, 0.3, 1], [0.22, 0.2, 0.22, 1]), brute_body, 35),
+        "EnemyZombie": enemy("EnemyZombie", 1.9, 0.4, touch(0.4), 20, zombie_figure(), {
+            "strideLength": 1.3, "legSwing": 24, "armSwing": 6, "sway": 6, "strikeArm": 55,
+            "strikeLean": 12, "flinchLean": 22, "sinkDepth": 1.0}),
+        "EnemyRunner": enemy("EnemyRunner", 1.3, 0.3, touch(0.3), 10, runner_figure(), {
+            "strideLength": 1.0, "legSwing": 42, "armSwing": 38, "sway": 3, "strikeArm": 110,
+            "strikeLean": 16, "flinchLean": 28, "sinkDepth": 0.7}),
+        "EnemyBrute": enemy("EnemyBrute", 2.7, 0.6, touch(0.6), 35, brute_figure(), {
+            "strideLength": 2.0, "legSwing": 20, "armSwing": 16, "sway": 5, "strikeArm": 150,
+            "strikeLean": 14, "flinchLean": 12, "sinkDepth": 1.4}),
     }
 
 
@@ -708,15 +768,39 @@ def effects():
     }
 
 
+def keys(*points):
+    """A curve through (time, value) points, flat at each key: eased in and out."""
+    return {"keys": [[t, v, 0, 0] for t, v in points]}
+
+
 def animator():
+    """The enemies' controller. "Attack" (set by EnemyControl) picks the blow over the walk;
+    "Flinch" and "Fall" are played by EnemyControl. The float parameters are what the
+    states' curves drive and EnemyLimbs reads: "Stride" (how much of the walk shows),
+    "Strike" (arms up at 1, the slam past rest below 0; its slam comes at the end of each
+    0.8 s pass, with the strike), "Flinch", "Fall" and "Sink" (the body goes into the
+    ground once it lies, before the enemy goes back to its pool)."""
     return {
         "type": "AnimatorController",
-        "parameters": [{"name": "Attack", "bool": False}],
-        "layers": [{"name": "Base", "defaultState": "Chase", "states": [
-            {"name": "Chase", "length": 1, "loop": True,
-             "transitions": [{"to": "Attack", "duration": 0.1, "when": {"Attack": True}}]},
-            {"name": "Attack", "length": 0.8, "loop": True,
-             "transitions": [{"to": "Chase", "duration": 0.1, "when": {"Attack": False}}]}]}],
+        "parameters": [{"name": "Attack", "bool": False},
+                       {"name": "Stride", "float": 0}, {"name": "Strike", "float": 0},
+                       {"name": "Flinch", "float": 0}, {"name": "Fall", "float": 0},
+                       {"name": "Sink", "float": 0}],
+        "layers": [
+            {"name": "Base", "defaultState": "Chase", "states": [
+                {"name": "Chase", "length": 1, "loop": True,
+                 "curves": {"Stride": keys((0, 1), (1, 1))},
+                 "transitions": [{"to": "Attack", "duration": 0.1, "when": {"Attack": True}}]},
+                {"name": "Attack", "length": 0.8, "loop": True,
+                 "curves": {"Strike": keys((0, 0), (0.5, 1), (0.68, -0.45), (0.8, 0))},
+                 "transitions": [{"to": "Chase", "duration": 0.15, "when": {"Attack": False}}]},
+                {"name": "Fall", "length": 1.0,
+                 "curves": {"Fall": {"keys": [[0, 0, 0, 0.5], [0.42, 1, 4.5, 0], [0.5, 0.96, 0, 0], [0.56, 1, 0, 0]]},
+                            "Sink": keys((0.6, 0), (1.0, 1))}}]},
+            {"name": "Hit", "defaultState": "Still", "states": [
+                {"name": "Still", "length": 1, "loop": True},
+                {"name": "Flinch", "length": 0.3, "next": "Still",
+                 "curves": {"Flinch": {"keys": [[0, 0, 0, 20], [0.06, 1, 0, 0], [0.3, 0, 0, 0]]}}}]}],
     }
 
 

@@ -1,0 +1,135 @@
+#include "enemies/enemy_limbs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/anim/animator.h"
+#include "platform/anim/helpers.h"
+#include "platform/core/codec.h"
+#include "platform/core/content_limits.h"
+
+namespace enemies {
+
+namespace {
+
+constexpr float kTwoPi = 6.28318530718f;
+// The ground speed follows the body's motion at this rate (per second): quick enough to
+// stop a stride within a few frames, slow enough that a crowd's nudges do not twitch it.
+constexpr float kSpeedFollowRate = 12;
+// A jump of more than half a cycle in one frame is a move, not a step (a pool placing the
+// body, a script teleporting it): the walk does not spin through it.
+constexpr float kLongestStepCycles = 0.5f;
+
+}  // namespace
+
+void EnemyLimbs::Register(engine::TypeRegistry& registry) {
+  using engine::limits::kSize;
+  constexpr engine::FieldRange kDegrees{-360, 360};
+  registry.Component<EnemyLimbs>("EnemyLimbs")
+      .Field("animator", &EnemyLimbs::animator)
+      .Field("figure", &EnemyLimbs::figure)
+      .Field("torso", &EnemyLimbs::torso)
+      .Field("head", &EnemyLimbs::head)
+      .Field("armLeft", &EnemyLimbs::armLeft)
+      .Field("armRight", &EnemyLimbs::armRight)
+      .Field("legLeft", &EnemyLimbs::legLeft)
+      .Field("legRight", &EnemyLimbs::legRight)
+      .Field("strideLength", &EnemyLimbs::strideLength, engine::FieldRange{0.05, 100})
+      .Field("fullSwingSpeed", &EnemyLimbs::fullSwingSpeed, engine::FieldRange{0.05, 1000})
+      .Field("legSwing", &EnemyLimbs::legSwing, kDegrees)
+      .Field("armSwing", &EnemyLimbs::armSwing, kDegrees)
+      .Field("sway", &EnemyLimbs::sway, kDegrees)
+      .Field("strikeArm", &EnemyLimbs::strikeArm, kDegrees)
+      .Field("strikeLean", &EnemyLimbs::strikeLean, kDegrees)
+      .Field("flinchLean", &EnemyLimbs::flinchLean, kDegrees)
+      .Field("fallAngle", &EnemyLimbs::fallAngle, kDegrees)
+      .Field("sinkDepth", &EnemyLimbs::sinkDepth, kSize);
+}
+
+engine::Ref<engine::SceneObject>& EnemyLimbs::PartRef(int part) {
+  switch (part) {
+    case kFigure:
+      return figure;
+    case kTorso:
+      return torso;
+    case kHead:
+      return head;
+    case kArmLeft:
+      return armLeft;
+    case kArmRight:
+      return armRight;
+    case kLegLeft:
+      return legLeft;
+    default:
+      return legRight;
+  }
+}
+
+// The template's pose of each pivot is its rest; every frame starts from it again, so the
+// motions add up afresh and never drift.
+void EnemyLimbs::OnCreated() {
+  for (int part = 0; part < kParts; ++part)
+    if (engine::SceneObject* o = PartRef(part).Get())
+      rest_[part] = {o->transform().localPosition(), o->transform().localRotation()};
+}
+
+// A new life from the pool stands at rest wherever it was placed, mid-stride of nothing.
+void EnemyLimbs::OnEnabled() {
+  phase_ = 0;
+  speed_ = 0;
+  lastAt_ = transform().position();
+  PoseAtRest();
+}
+
+void EnemyLimbs::PoseAtRest() {
+  for (int part = 0; part < kParts; ++part) Pose(part, 0, 0);
+}
+
+// Pitch turns about the pivot's sideways axis: positive tips what points up forwards
+// (+z) and swings what hangs down backwards. Roll turns about the forward axis.
+void EnemyLimbs::Pose(int part, float pitch, float roll, engine::Vec3 shift) {
+  engine::SceneObject* o = PartRef(part).Get();
+  if (!o) return;
+  engine::Quat turn = glm::angleAxis(glm::radians(pitch), engine::kRight);
+  if (roll != 0) turn = turn * glm::angleAxis(glm::radians(roll), engine::kForward);
+  engine::Transform& t = o->transform();
+  t.SetLocalPosition(rest_[part].position + shift);
+  t.SetLocalRotation(rest_[part].rotation * turn);
+}
+
+void EnemyLimbs::OnAfterFrame() {
+  const float dt = time().deltaTime;
+  const engine::Vec3 at = transform().position();
+  if (dt > 0) {
+    const float moved = std::hypot(at.x - lastAt_.x, at.z - lastAt_.z);
+    const float cycles = moved / strideLength;
+    if (cycles <= kLongestStepCycles) {
+      phase_ += cycles;
+      phase_ -= std::floor(phase_);
+      const float blend = std::clamp(engine::ExpBlendFactor(kSpeedFollowRate, dt), 0.0f, 1.0f);
+      speed_ += (moved / dt - speed_) * blend;
+    }
+  }
+  lastAt_ = at;
+
+  const engine::Animator* anim = animator.Get();
+  const float stride = anim ? anim->GetFloat(kStride) : 0;
+  const float strike = anim ? anim->GetFloat(kStrike) : 0;
+  const float flinch = anim ? anim->GetFloat(kFlinch) : 0;
+  const float fall = anim ? anim->GetFloat(kFall) : 0;
+  const float sink = anim ? anim->GetFloat(kSink) : 0;
+
+  const float swing = stride * std::min(speed_ / fullSwingSpeed, 1.0f);
+  const float step = std::sin(kTwoPi * phase_) * swing;
+  // A forward swing of a hanging limb is a negative pitch; arms swing against the legs.
+  Pose(kLegLeft, -legSwing * step, 0);
+  Pose(kLegRight, legSwing * step, 0);
+  const float arms = -strikeArm * strike;
+  Pose(kArmLeft, arms + armSwing * step, 0);
+  Pose(kArmRight, arms - armSwing * step, 0);
+  Pose(kTorso, -strikeLean * strike - flinchLean * flinch, sway * step);
+  Pose(kHead, -flinchLean * flinch, 0);
+  Pose(kFigure, -fallAngle * fall, 0, engine::Vec3(0, -sinkDepth * sink, 0));
+}
+
+}  // namespace enemies
