@@ -69,37 +69,50 @@ engine::Ref<engine::SceneObject>& EnemyLimbs::PartRef(int part) {
 // motions add up afresh and never drift.
 void EnemyLimbs::OnCreated() {
   for (int part = 0; part < kParts; ++part)
-    if (engine::SceneObject* o = PartRef(part).Get())
-      rest_[part] = {o->transform().localPosition(), o->transform().localRotation()};
+    if (engine::SceneObject* o = PartRef(part).Get()) {
+      joints_[part].restPosition = o->transform().localPosition();
+      joints_[part].restRotation = o->transform().localRotation();
+    }
 }
 
 // A new life from the pool stands at rest wherever it was placed, mid-stride of nothing.
 void EnemyLimbs::OnEnabled() {
   phase_ = 0;
   speed_ = 0;
-  lastAt_ = transform().position();
+  lastAt_ = transform().localPosition();
   PoseAtRest();
 }
 
 void EnemyLimbs::PoseAtRest() {
-  for (int part = 0; part < kParts; ++part) Pose(part, 0, 0);
+  for (int part = 0; part < kParts; ++part) Pose(part, 0, 0, 0, true);
 }
 
 // Pitch turns about the pivot's sideways axis: positive tips what points up forwards
 // (+z) and swings what hangs down backwards. Roll turns about the forward axis.
-void EnemyLimbs::Pose(int part, float pitch, float roll, engine::Vec3 shift) {
+void EnemyLimbs::Pose(int part, float pitch, float roll, float drop, bool force) {
+  Joint& joint = joints_[part];
+  if (!force && pitch == joint.pitch && roll == joint.roll && drop == joint.drop) return;
   engine::SceneObject* o = PartRef(part).Get();
   if (!o) return;
-  engine::Quat turn = glm::angleAxis(glm::radians(pitch), engine::kRight);
-  if (roll != 0) turn = turn * glm::angleAxis(glm::radians(roll), engine::kForward);
+  joint.pitch = pitch;
+  joint.roll = roll;
+  joint.drop = drop;
+  const float halfPitch = glm::radians(pitch) * 0.5f;
+  engine::Quat turn(std::cos(halfPitch), std::sin(halfPitch), 0, 0);
+  if (roll != 0) {
+    const float halfRoll = glm::radians(roll) * 0.5f;
+    turn = turn * engine::Quat(std::cos(halfRoll), 0, 0, std::sin(halfRoll));
+  }
   engine::Transform& t = o->transform();
-  t.SetLocalPosition(rest_[part].position + shift);
-  t.SetLocalRotation(rest_[part].rotation * turn);
+  t.SetLocalPosition(joint.restPosition - engine::Vec3(0, drop, 0));
+  t.SetLocalRotation(joint.restRotation * turn);
 }
 
 void EnemyLimbs::OnAfterFrame() {
   const float dt = time().deltaTime;
-  const engine::Vec3 at = transform().position();
+  // Over the ground, as the pool's parent holds it still: the local position moves as the
+  // world one does, and costs no walk up the hierarchy.
+  const engine::Vec3 at = transform().localPosition();
   if (dt > 0) {
     const float moved = std::hypot(at.x - lastAt_.x, at.z - lastAt_.z);
     const float cycles = moved / strideLength;
@@ -122,14 +135,14 @@ void EnemyLimbs::OnAfterFrame() {
   const float swing = stride * std::min(speed_ / fullSwingSpeed, 1.0f);
   const float step = std::sin(kTwoPi * phase_) * swing;
   // A forward swing of a hanging limb is a negative pitch; arms swing against the legs.
-  Pose(kLegLeft, -legSwing * step, 0);
-  Pose(kLegRight, legSwing * step, 0);
+  Pose(kLegLeft, -legSwing * step);
+  Pose(kLegRight, legSwing * step);
   const float arms = -strikeArm * strike;
-  Pose(kArmLeft, arms + armSwing * step, 0);
-  Pose(kArmRight, arms - armSwing * step, 0);
+  Pose(kArmLeft, arms + armSwing * step);
+  Pose(kArmRight, arms - armSwing * step);
   Pose(kTorso, -strikeLean * strike - flinchLean * flinch, sway * step);
-  Pose(kHead, -flinchLean * flinch, 0);
-  Pose(kFigure, -fallAngle * fall, 0, engine::Vec3(0, -sinkDepth * sink, 0));
+  Pose(kHead, -flinchLean * flinch);
+  Pose(kFigure, -fallAngle * fall, 0, sinkDepth * sink);
 }
 
 }  // namespace enemies

@@ -65,16 +65,21 @@ class EnemyLimbs final : public engine::Component {
 
  private:
   enum Part { kFigure, kTorso, kHead, kArmLeft, kArmRight, kLegLeft, kLegRight, kParts };
-  struct Rest {
-    engine::Vec3 position{0};
-    engine::Quat rotation{1, 0, 0, 0};
+  struct Joint {
+    engine::Vec3 restPosition{0};
+    engine::Quat restRotation{1, 0, 0, 0};
+    // What the pivot was last given: a part whose motion has not changed (a head with no
+    // flinch, a figure still standing) is not touched again.
+    float pitch = 0, roll = 0, drop = 0;
   };
 
   engine::Ref<engine::SceneObject>& PartRef(int part);
-  void Pose(int part, float pitch, float roll, engine::Vec3 shift = engine::Vec3(0));
+  // Turns a part by `pitch` and `roll` degrees from rest and lowers it by `drop` units;
+  // `force` poses it even when nothing changed (a new life).
+  void Pose(int part, float pitch, float roll = 0, float drop = 0, bool force = false);
   void PoseAtRest();
 
-  Rest rest_[kParts];
+  Joint joints_[kParts];
   float phase_ = 0;
   float speed_ = 0;
   engine::Vec3 lastAt_{0};

@@ -648,21 +648,16 @@ def limb_pivots():
             "legLeft": "Figure/LegLeft", "legRight": "Figure/LegRight"}
 
 
+# Every shape is a component that the engine visits twice a frame, so a crowd of a
+# thousand pays for each one: the figures keep to the pieces that make the silhouette.
 def pivot(name, position, shapes, rotation=None):
     return obj(name, position, rotation, None, shapes)
 
 
-def legs(hip, apart, length, size, shape, color, foot=None):
-    """Two legs hanging from the hips; a foot (size, colour) sticks out forwards."""
-    out = []
-    for side, x in (("Left", -apart), ("Right", apart)):
-        shapes = [deco("Leg", [0, -length / 2, 0], shape, size, color)]
-        if foot:
-            fsize, fcolor = foot
-            shapes.append(deco("Foot", [0, -length + fsize[1] / 2, fsize[2] / 2 - size[2] / 2],
-                               "Box", fsize, fcolor))
-        out.append(pivot("Leg" + side, [x, hip, 0], shapes))
-    return out
+def legs(hip, apart, length, size, shape, color):
+    """Two legs hanging from the hips."""
+    return [pivot("Leg" + side, [x, hip, 0], [deco("Leg", [0, -length / 2, 0], shape, size, color)])
+            for side, x in (("Left", -apart), ("Right", apart))]
 
 
 def arms(shoulder, apart, shapes_for, rotation=None):
@@ -677,19 +672,14 @@ def eyes(y, apart, z, size, color):
 
 def zombie_figure():
     """The walker: upright, arms held out in front, shuffling on stiff legs."""
-    skin, shirt, pants, shoes = [0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1], [0.2, 0.17, 0.15, 1]
+    skin, shirt, pants = [0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1]
     hip = 0.85
     torso = pivot("Torso", [0, hip, 0], [
         deco("Chest", [0, 0.34, 0], "Box", [0.62, 0.68, 0.34], shirt),
-        deco("Rag", [0.12, 0.04, 0.13], "Box", [0.3, 0.16, 0.1], [0.28, 0.32, 0.45, 1]),
-        pivot("Head", [0, 0.68, 0], [
-            deco("Skull", [0, 0.22, 0.03], "Sphere", [0.4, 0.44, 0.4], skin),
-            deco("Jaw", [0, 0.08, 0.12], "Box", [0.24, 0.1, 0.16], [0.45, 0.6, 0.38, 1])]
-             + eyes(0.26, 0.09, 0.21, 0.07, [0.9, 0.15, 0.1, 1])),
-    ] + arms(0.58, 0.39, lambda side: [
-        deco("Arm", [0, 0, 0.33], "Box", [0.16, 0.16, 0.66], skin),
-        deco("Sleeve", [0, 0, 0.06], "Box", [0.2, 0.2, 0.2], shirt)]))
-    return legs(hip, 0.14, hip, [0.22, hip, 0.26], "Box", pants, ([0.24, 0.1, 0.34], shoes)) + [torso]
+        pivot("Head", [0, 0.68, 0], [deco("Skull", [0, 0.22, 0.03], "Sphere", [0.4, 0.44, 0.4], skin)]
+              + eyes(0.26, 0.09, 0.21, 0.07, [0.9, 0.15, 0.1, 1])),
+    ] + arms(0.58, 0.39, lambda side: [deco("Arm", [0, 0, 0.26], "Box", [0.16, 0.16, 0.56], skin)]))
+    return legs(hip, 0.14, hip, [0.24, hip, 0.28], "Box", pants) + [torso]
 
 
 def runner_figure():
@@ -704,11 +694,9 @@ def runner_figure():
             deco("Ear1", [-0.14, 0.33, 0.0], "Box", [0.06, 0.16, 0.06], skin),
             deco("Ear2", [0.14, 0.33, 0.0], "Box", [0.06, 0.16, 0.06], skin)]
              + eyes(0.19, 0.07, 0.2, 0.06, [1, 0.9, 0.2, 1])),
-    ] + arms(0.44, 0.29, lambda side: [
-        deco("Arm", [0, -0.24, 0], "Capsule", [0.11, 0.5, 0.11], skin),
-        deco("Claw", [0, -0.5, 0.03], "Box", [0.12, 0.06, 0.12], [0.95, 0.95, 0.85, 1])]),
+    ] + arms(0.44, 0.29, lambda side: [deco("Arm", [0, -0.26, 0], "Capsule", [0.11, 0.56, 0.11], skin)]),
         rotation=[18, 0, 0])
-    return legs(hip, 0.11, hip, [0.14, hip, 0.16], "Box", suit, ([0.16, 0.08, 0.24], [0.25, 0.2, 0.2, 1])) + [torso]
+    return legs(hip, 0.11, hip, [0.15, hip, 0.17], "Box", suit) + [torso]
 
 
 def brute_figure():
@@ -719,17 +707,15 @@ def brute_figure():
     torso = pivot("Torso", [0, hip, 0], [
         deco("Chest", [0, 0.55, 0], "Box", [1.15, 1.0, 0.7], armour),
         deco("Belly", [0, 0.18, 0.12], "Sphere", [0.9, 0.6, 0.6], skin),
-        deco("Plate", [0, 0.8, 0.36], "Box", [0.7, 0.3, 0.06], [0.5, 0.45, 0.42, 1]),
         pivot("Head", [0, 1.05, 0.08], [
             deco("Skull", [0, 0.25, 0], "Box", [0.5, 0.5, 0.5], skin),
             deco("Horn1", [-0.22, 0.6, 0], "Cylinder", [0.1, 0.3, 0.1], horn),
             deco("Horn2", [0.22, 0.6, 0], "Cylinder", [0.1, 0.3, 0.1], horn)]
              + eyes(0.3, 0.1, 0.26, 0.08, [1, 0.3, 0.05, 1])),
     ] + arms(0.85, 0.75, lambda side: [
-        deco("Shoulder", [0, 0, 0], "Sphere", [0.46, 0.4, 0.46], armour),
         deco("Arm", [0, -0.5, 0.05], "Capsule", [0.36, 1.1, 0.36], skin),
         deco("Fist", [0, -1.05, 0.08], "Sphere", [0.34, 0.3, 0.34], skin)]))
-    return legs(hip, 0.3, hip, [0.4, hip, 0.45], "Box", dark, ([0.44, 0.14, 0.6], dark)) + [torso]
+    return legs(hip, 0.3, hip, [0.4, hip, 0.45], "Box", dark) + [torso]
 
 
 def enemies():
