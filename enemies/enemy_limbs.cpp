@@ -108,6 +108,12 @@ void EnemyLimbs::Pose(int part, float pitch, float roll, float drop, bool force)
   t.SetLocalRotation(joint.restRotation * turn);
 }
 
+void EnemyLimbs::FindDrives(const engine::Animator& anim) {
+  drivesOf_ = anim.controller();
+  const int ids[kDrives] = {kStride, kStrike, kFlinch, kFall, kSink};
+  for (int d = 0; d < kDrives; ++d) drives_[d] = anim.FloatIndex(ids[d]);
+}
+
 void EnemyLimbs::OnAfterFrame() {
   const float dt = time().deltaTime;
   // Over the ground, as the pool's parent holds it still: the local position moves as the
@@ -125,12 +131,13 @@ void EnemyLimbs::OnAfterFrame() {
   }
   lastAt_ = at;
 
-  const engine::Animator* anim = animator.Get();
-  const float stride = anim ? anim->GetFloat(kStride) : 0;
-  const float strike = anim ? anim->GetFloat(kStrike) : 0;
-  const float flinch = anim ? anim->GetFloat(kFlinch) : 0;
-  const float fall = anim ? anim->GetFloat(kFall) : 0;
-  const float sink = anim ? anim->GetFloat(kSink) : 0;
+  float drive[kDrives] = {};
+  if (const engine::Animator* anim = animator.Get()) {
+    if (anim->controller() != drivesOf_) FindDrives(*anim);
+    for (int d = 0; d < kDrives; ++d) drive[d] = anim->GetFloatAt(drives_[d]);
+  }
+  const float stride = drive[kStrideAt], strike = drive[kStrikeAt], flinch = drive[kFlinchAt];
+  const float fall = drive[kFallAt], sink = drive[kSinkAt];
 
   const float swing = stride * std::min(speed_ / fullSwingSpeed, 1.0f);
   const float step = std::sin(kTwoPi * phase_) * swing;

@@ -79,7 +79,13 @@ class EnemyLimbs final : public engine::Component {
   void Pose(int part, float pitch, float roll = 0, float drop = 0, bool force = false);
   void PoseAtRest();
 
+  // The animator's floats, by position, looked up again when its controller changes.
+  enum Drive { kStrideAt, kStrikeAt, kFlinchAt, kFallAt, kSinkAt, kDrives };
+  void FindDrives(const engine::Animator& anim);
+
   Joint joints_[kParts];
+  const engine::AnimatorController* drivesOf_ = nullptr;
+  int drives_[kDrives] = {-1, -1, -1, -1, -1};
   float phase_ = 0;
   float speed_ = 0;
   engine::Vec3 lastAt_{0};
