@@ -34,6 +34,10 @@ void EnemyLimbs::Register(engine::TypeRegistry& registry) {
       .Field("armRight", &EnemyLimbs::armRight)
       .Field("legLeft", &EnemyLimbs::legLeft)
       .Field("legRight", &EnemyLimbs::legRight)
+      .Field("torsoJoint", &EnemyLimbs::torsoJoint, engine::limits::kCoordinate)
+      .Field("headJoint", &EnemyLimbs::headJoint, engine::limits::kCoordinate)
+      .Field("armJoint", &EnemyLimbs::armJoint, engine::limits::kCoordinate)
+      .Field("legJoint", &EnemyLimbs::legJoint, engine::limits::kCoordinate)
       .Field("strideLength", &EnemyLimbs::strideLength, engine::FieldRange{0.05, 100})
       .Field("fullSwingSpeed", &EnemyLimbs::fullSwingSpeed, engine::FieldRange{0.05, 1000})
       .Field("legSwing", &EnemyLimbs::legSwing, kDegrees)
@@ -68,10 +72,15 @@ engine::Ref<engine::SceneObject>& EnemyLimbs::PartRef(int part) {
 // The template's pose of each pivot is its rest; every frame starts from it again, so the
 // motions add up afresh and never drift.
 void EnemyLimbs::OnCreated() {
+  const engine::Vec3 offsets[kParts] = {engine::Vec3(0), torsoJoint, headJoint, armJoint,
+                                        armJoint,        legJoint,   legJoint};
   for (int part = 0; part < kParts; ++part)
     if (engine::SceneObject* o = PartRef(part).Get()) {
-      joints_[part].restPosition = o->transform().localPosition();
-      joints_[part].restRotation = o->transform().localRotation();
+      Joint& joint = joints_[part];
+      joint.restPosition = o->transform().localPosition();
+      joint.restRotation = o->transform().localRotation();
+      joint.offset = offsets[part];
+      joint.at = joint.restPosition + joint.restRotation * joint.offset;
     }
 }
 
@@ -103,9 +112,11 @@ void EnemyLimbs::Pose(int part, float pitch, float roll, float drop, bool force)
     const float halfRoll = glm::radians(roll) * 0.5f;
     turn = turn * engine::Quat(std::cos(halfRoll), 0, 0, std::sin(halfRoll));
   }
+  // Turned about the joint: the centre swings round it, the joint stays where it was.
+  const engine::Quat posed = joint.restRotation * turn;
   engine::Transform& t = o->transform();
-  t.SetLocalPosition(joint.restPosition - engine::Vec3(0, drop, 0));
-  t.SetLocalRotation(joint.restRotation * turn);
+  t.SetLocalRotation(posed);
+  t.SetLocalPosition(joint.at - posed * joint.offset - engine::Vec3(0, drop, 0));
 }
 
 void EnemyLimbs::FindDrives(const engine::Animator& anim) {

@@ -11,7 +11,9 @@
 // stands with its legs together.
 //
 // One animator and one pass per enemy, however many limbs: a crowd of a thousand costs a
-// thousand small loops, not seven thousand animators. Nothing here allocates after start.
+// thousand small loops, not seven thousand animators. The shapes themselves are the parts
+// (a joint offset says where each turns), so a body adds no objects of its own to what
+// it draws. Nothing here allocates after start.
 
 #include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
@@ -31,14 +33,21 @@ class EnemyLimbs final : public engine::Component {
   static constexpr int kSink = engine::AnimatorId("Sink");
 
   engine::Ref<engine::Animator> animator;
-  // Pivots: each turns about its own origin. Any may be left empty.
-  engine::Ref<engine::SceneObject> figure;  // at the feet: the whole body falls and sinks
-  engine::Ref<engine::SceneObject> torso;   // at the hips: leans
-  engine::Ref<engine::SceneObject> head;    // at the neck
+  // The parts it turns; any may be left empty. The figure turns about its own origin (at
+  // the feet); every other part is a shape that turns about its joint, given below as
+  // the way from the part's own centre to the joint, in the part's own axes. A part's
+  // children (a head on the torso, eyes in the head) go with it.
+  engine::Ref<engine::SceneObject> figure;  // the whole body: falls and sinks
+  engine::Ref<engine::SceneObject> torso;   // leans, about the hips
+  engine::Ref<engine::SceneObject> head;    // about the neck
   engine::Ref<engine::SceneObject> armLeft;
-  engine::Ref<engine::SceneObject> armRight;  // at the shoulders
+  engine::Ref<engine::SceneObject> armRight;  // about the shoulders
   engine::Ref<engine::SceneObject> legLeft;
-  engine::Ref<engine::SceneObject> legRight;  // at the hips
+  engine::Ref<engine::SceneObject> legRight;  // about the hips
+  engine::Vec3 torsoJoint{0};
+  engine::Vec3 headJoint{0};
+  engine::Vec3 armJoint{0};  // both arms
+  engine::Vec3 legJoint{0};  // both legs
 
   float strideLength = 1.2f;  // ground covered by one walk cycle (two steps), units
   float fullSwingSpeed = 2;   // at this speed and above the limbs swing fully
@@ -68,6 +77,8 @@ class EnemyLimbs final : public engine::Component {
   struct Joint {
     engine::Vec3 restPosition{0};
     engine::Quat restRotation{1, 0, 0, 0};
+    engine::Vec3 offset{0};  // centre to joint, in the part's axes
+    engine::Vec3 at{0};      // the joint, in the parent's axes
     // What the pivot was last given: a part whose motion has not changed (a head with no
     // flinch, a figure still standing) is not touched again.
     float pitch = 0, roll = 0, drop = 0;

@@ -623,10 +623,11 @@ def enemy(name, height, radius, stop, damage, figure, motion):
     """Root: tag, collider, agent, controller, animator, limbs. Feet at -height/2 below the
     origin, which the agent carries at half the height: the strike ray starts at mid-body,
     inside the player's capsule height. The body hangs below the root as a figure of
-    pivots (see limb_pivots) that EnemyLimbs turns; only the root collides."""
+    parts (see limb_parts) that EnemyLimbs turns; only the root collides."""
     half = height / 2
+    figure, joints = figure
     limbs = {"type": "EnemyLimbs", "animator": ".:Animator"}
-    limbs.update(limb_pivots())
+    limbs.update(joints)
     limbs.update(motion)
     comps = [
         {"type": "CapsuleCollider", "radius": radius, "height": height - 0.12, "center": [0, 0.06, 0]},
@@ -640,29 +641,35 @@ def enemy(name, height, radius, stop, damage, figure, motion):
                tag="Enemy", layer=ENEMY_LAYER)
 
 
-def limb_pivots():
-    """Where EnemyLimbs finds its pivots: the figure at the feet, legs and torso at the
-    hips, head at the neck, arms at the shoulders. Each pivot's shapes hang from it."""
+def limb_parts(torso, head, arm, leg):
+    """Where EnemyLimbs finds the parts it turns: the figure (a bare pivot at the feet),
+    the legs and the torso on it, the head and the arms on the torso. Every part but the
+    figure is a shape itself; its joint is given as the way from its centre to the joint
+    (hip, neck, shoulder), so the body adds no objects beyond its shapes."""
     return {"figure": "Figure", "torso": "Figure/Torso", "head": "Figure/Torso/Head",
             "armLeft": "Figure/Torso/ArmLeft", "armRight": "Figure/Torso/ArmRight",
-            "legLeft": "Figure/LegLeft", "legRight": "Figure/LegRight"}
+            "legLeft": "Figure/LegLeft", "legRight": "Figure/LegRight",
+            "torsoJoint": r(list(torso)), "headJoint": r(list(head)),
+            "armJoint": r(list(arm)), "legJoint": r(list(leg))}
 
 
-# Every shape is a component that the engine visits twice a frame, so a crowd of a
-# thousand pays for each one: the figures keep to the pieces that make the silhouette.
-def pivot(name, position, shapes, rotation=None):
-    return obj(name, position, rotation, None, shapes)
+# Every shape is a component that the engine visits twice a frame, and every object is
+# memory a crowd of a thousand walks through: the figures keep to the pieces that make
+# the silhouette, and the parts that move are those shapes themselves.
+def part(name, position, shape, size, color, children=None, rotation=None):
+    return obj(name, position, rotation, [mesh(shape, size, color)], children)
 
 
-def legs(hip, apart, length, size, shape, color):
-    """Two legs hanging from the hips."""
-    return [pivot("Leg" + side, [x, hip, 0], [deco("Leg", [0, -length / 2, 0], shape, size, color)])
+def legs(hip, apart, size, shape, color):
+    """Two legs hanging from the hips (their joint: half a leg up)."""
+    return [part("Leg" + side, [x, hip - size[1] / 2, 0], shape, size, color)
             for side, x in (("Left", -apart), ("Right", apart))]
 
 
-def arms(shoulder, apart, shapes_for, rotation=None):
-    return [pivot("Arm" + side, [x, shoulder, 0], shapes_for(side), rotation)
-            for side, x in (("Left", -apart), ("Right", apart))]
+def arms(at, apart, shape, size, color, children=None):
+    """Two arms whose centres sit at `at` (x mirrored) from the torso's centre."""
+    return [part("Arm" + side, [sign * apart, at[1], at[2]], shape, size, color, children)
+            for side, sign in (("Left", -1), ("Right", 1))]
 
 
 def eyes(y, apart, z, size, color):
@@ -673,49 +680,46 @@ def eyes(y, apart, z, size, color):
 def zombie_figure():
     """The walker: upright, arms held out in front, shuffling on stiff legs."""
     skin, shirt, pants = [0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1]
-    hip = 0.85
-    torso = pivot("Torso", [0, hip, 0], [
-        deco("Chest", [0, 0.34, 0], "Box", [0.62, 0.68, 0.34], shirt),
-        pivot("Head", [0, 0.68, 0], [deco("Skull", [0, 0.22, 0.03], "Sphere", [0.4, 0.44, 0.4], skin)]
-              + eyes(0.26, 0.09, 0.21, 0.07, [0.9, 0.15, 0.1, 1])),
-    ] + arms(0.58, 0.39, lambda side: [deco("Arm", [0, 0, 0.26], "Box", [0.16, 0.16, 0.56], skin)]))
-    return legs(hip, 0.14, hip, [0.24, hip, 0.28], "Box", pants) + [torso]
+    hip, chest = 0.85, 0.68
+    head = part("Head", [0, chest / 2 + 0.22, 0.03], "Sphere", [0.4, 0.44, 0.4], skin,
+                eyes(0.04, 0.09, 0.18, 0.07, [0.9, 0.15, 0.1, 1]))
+    torso = part("Torso", [0, hip + chest / 2, 0], "Box", [0.62, chest, 0.34], shirt,
+                 [head] + arms([0, 0.24, 0.26], 0.39, "Box", [0.16, 0.16, 0.56], skin))
+    joints = limb_parts([0, -chest / 2, 0], [0, -0.22, -0.03], [0, 0, -0.26], [0, hip / 2, 0])
+    return legs(hip, 0.14, [0.24, hip, 0.28], "Box", pants) + [torso], joints
 
 
 def runner_figure():
     """The runner: small, hunched forward on short quick legs, long arms swinging."""
     skin, suit, stripe = [0.85, 0.6, 0.45, 1], [0.85, 0.25, 0.2, 1], [1, 0.9, 0.3, 1]
-    hip = 0.42
-    torso = pivot("Torso", [0, hip, 0], [
-        deco("Body", [0, 0.26, 0], "Capsule", [0.46, 0.56, 0.4], suit),
-        deco("Stripe", [0, 0.3, 0], "Box", [0.48, 0.09, 0.42], stripe),
-        pivot("Head", [0, 0.52, 0.04], [
-            deco("Skull", [0, 0.16, 0.04], "Sphere", [0.36, 0.34, 0.36], skin),
-            deco("Ear1", [-0.14, 0.33, 0.0], "Box", [0.06, 0.16, 0.06], skin),
-            deco("Ear2", [0.14, 0.33, 0.0], "Box", [0.06, 0.16, 0.06], skin)]
-             + eyes(0.19, 0.07, 0.2, 0.06, [1, 0.9, 0.2, 1])),
-    ] + arms(0.44, 0.29, lambda side: [deco("Arm", [0, -0.26, 0], "Capsule", [0.11, 0.56, 0.11], skin)]),
-        rotation=[18, 0, 0])
-    return legs(hip, 0.11, hip, [0.15, hip, 0.17], "Box", suit) + [torso]
+    hip, body = 0.42, 0.56
+    head = part("Head", [0, 0.26 + 0.16, 0.08], "Sphere", [0.36, 0.34, 0.36], skin,
+                [deco("Ear1", [-0.14, 0.17, -0.04], "Box", [0.06, 0.16, 0.06], skin),
+                 deco("Ear2", [0.14, 0.17, -0.04], "Box", [0.06, 0.16, 0.06], skin)]
+                + eyes(0.03, 0.07, 0.16, 0.06, [1, 0.9, 0.2, 1]))
+    torso = part("Torso", [0, hip + body / 2 - 0.02, 0], "Capsule", [0.46, body, 0.4], suit,
+                 [deco("Stripe", [0, 0.04, 0], "Box", [0.48, 0.09, 0.42], stripe), head]
+                 + arms([0, 0.18 - 0.26, 0], 0.29, "Capsule", [0.11, 0.56, 0.11], skin),
+                 rotation=[18, 0, 0])
+    joints = limb_parts([0, -(body / 2 - 0.02), 0], [0, -0.16, -0.04], [0, 0.26, 0], [0, hip / 2, 0])
+    return legs(hip, 0.11, [0.15, hip, 0.17], "Box", suit) + [torso], joints
 
 
 def brute_figure():
     """The brute: broad and horned, long heavy arms hanging to the knees."""
     skin, armour, dark = [0.55, 0.45, 0.62, 1], [0.35, 0.3, 0.3, 1], [0.22, 0.2, 0.22, 1]
-    hip = 1.0
+    hip, chest = 1.0, 1.0
     horn = [0.92, 0.9, 0.8, 1]
-    torso = pivot("Torso", [0, hip, 0], [
-        deco("Chest", [0, 0.55, 0], "Box", [1.15, 1.0, 0.7], armour),
-        deco("Belly", [0, 0.18, 0.12], "Sphere", [0.9, 0.6, 0.6], skin),
-        pivot("Head", [0, 1.05, 0.08], [
-            deco("Skull", [0, 0.25, 0], "Box", [0.5, 0.5, 0.5], skin),
-            deco("Horn1", [-0.22, 0.6, 0], "Cylinder", [0.1, 0.3, 0.1], horn),
-            deco("Horn2", [0.22, 0.6, 0], "Cylinder", [0.1, 0.3, 0.1], horn)]
-             + eyes(0.3, 0.1, 0.26, 0.08, [1, 0.3, 0.05, 1])),
-    ] + arms(0.85, 0.75, lambda side: [
-        deco("Arm", [0, -0.5, 0.05], "Capsule", [0.36, 1.1, 0.36], skin),
-        deco("Fist", [0, -1.05, 0.08], "Sphere", [0.34, 0.3, 0.34], skin)]))
-    return legs(hip, 0.3, hip, [0.4, hip, 0.45], "Box", dark) + [torso]
+    head = part("Head", [0, 0.5 + 0.25, 0.08], "Box", [0.5, 0.5, 0.5], skin,
+                [deco("Horn1", [-0.22, 0.35, 0], "Cylinder", [0.1, 0.3, 0.1], horn),
+                 deco("Horn2", [0.22, 0.35, 0], "Cylinder", [0.1, 0.3, 0.1], horn)]
+                + eyes(0.05, 0.1, 0.26, 0.08, [1, 0.3, 0.05, 1]))
+    torso = part("Torso", [0, hip + chest / 2 + 0.05, 0], "Box", [1.15, chest, 0.7], armour,
+                 [deco("Belly", [0, -0.37, 0.12], "Sphere", [0.9, 0.6, 0.6], skin), head]
+                 + arms([0, 0.3 - 0.5, 0.05], 0.75, "Capsule", [0.36, 1.1, 0.36], skin,
+                        [deco("Fist", [0, -0.55, 0.03], "Sphere", [0.34, 0.3, 0.34], skin)]))
+    joints = limb_parts([0, -(chest / 2 + 0.05), 0], [0, -0.25, -0.08], [0, 0.5, -0.05], [0, hip / 2, 0])
+    return legs(hip, 0.3, [0.4, hip, 0.45], "Box", dark) + [torso], joints
 
 
 def enemies():
