@@ -340,6 +340,12 @@ TEST_F(EnemyLab, TheLegsKeepStepWithTheAgentAndTheArmsStrikeWhileAttacking) {
     ASSERT_TRUE(leg && arm);
     const engine::Quat legRest = leg->transform().localRotation();
     const engine::Quat armRest = arm->transform().localRotation();
+    // Where the hip is, in the figure: a leg swings about it, so it stays there.
+    const auto hip = [&] {
+      const engine::Transform& t = leg->transform();
+      return t.localPosition() + t.localRotation() * limbs->legJoint;
+    };
+    const Vec3 hipAtRest = hip();
     e.RunSeconds(0.5);  // under way
 
     // Walking: count the left leg's swings from front to back against the ground covered.
@@ -357,6 +363,7 @@ TEST_F(EnemyLab, TheLegsKeepStepWithTheAgentAndTheArmsStrikeWhileAttacking) {
       if ((pitch < 0) != (lastPitch < 0)) ++crossings;
       lastPitch = pitch;
       swing = std::max(swing, std::abs(pitch));
+      ASSERT_LT(glm::distance(hip(), hipAtRest), 1e-4f) << "the leg stays on its hip";
     }
     const float speed = walked / 1.5f;
     EXPECT_NEAR(speed, static_cast<float>(c.difficulty + 3), 0.5f);
