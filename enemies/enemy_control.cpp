@@ -29,9 +29,12 @@ void EnemyControl::OnEnabled() {
 
 // However the life ended (its fall played out, or the pool hid every enemy mid-fall), the
 // object is inactive here, so giving the colliders and the agent back only sets their
-// flags: they join the world again when the next life shows the enemy.
+// flags: they join the world again when the next life shows the enemy. An object being
+// destroyed, or this component alone switched off, may still be active: enabling its
+// agent then would put it back into the crowd just before it is deleted, so that waits
+// for the next activation.
 void EnemyControl::OnDisabled() {
-  RestoreBody();
+  if (!object().activeInHierarchy()) RestoreBody();
 }
 
 void EnemyControl::RestoreBody() {

@@ -313,6 +313,15 @@ TEST_F(EnemyLab, ABodyHiddenMidFallComesBackWholeAndOnlyAFreeOneIsReused) {
   auto* figure = enemy.object().GetComponent<EnemyLimbs>()->figure.Get();
   EXPECT_GT(glm::dot(figure->transform().up(), engine::kUp), 0.999f);
   EXPECT_EQ(RunUntilHidden(enemy), 99) << "no fall left over to hide it";
+
+  // A falling body destroyed with its scene leaves nothing of it in the crowd.
+  nav::NavWorld* world = nav::NavWorld::Of(e);
+  const int agents = world->agentCount();
+  enemy.playerHit(100);
+  EXPECT_EQ(world->agentCount(), agents - 1);
+  enemy.object().Destroy();
+  e.RunFrames(1);
+  EXPECT_EQ(world->agentCount(), agents - 1);
 }
 
 // The walk keeps step with the ground the agent covers, whatever its speed: one cycle of
