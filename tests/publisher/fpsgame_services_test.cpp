@@ -33,10 +33,11 @@ class FpsgameServicesTest : public ::testing::Test {
   // fpsgame headless on the shipped content with `script`; the log as one text.
   std::string Run(const std::string& script, const std::string& options) {
     std::ofstream(dir_ / "script.jsonl") << script;
-    const std::string command = std::string("'") + FPS_GAME_BINARY + "' --headless --data-dir '" +
-                                dir_.string() + "' --script '" + (dir_ / "script.jsonl").string() +
-                                "' --host-log '" + (dir_ / "h.jsonl").string() + "' " + options +
-                                " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    const std::string command = std::string(FPS_TEST_EMULATOR "'") + FPS_GAME_BINARY +
+                                "' --headless --data-dir '" + dir_.string() + "' --script '" +
+                                (dir_ / "script.jsonl").string() + "' --host-log '" +
+                                (dir_ / "h.jsonl").string() + "' " + options + " > '" +
+                                (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream out;
     out << std::ifstream(dir_ / "out.txt").rdbuf();

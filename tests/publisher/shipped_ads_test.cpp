@@ -109,11 +109,14 @@ TEST_F(ShippedPanelsTest, InformationPanelAndHelpDrawerOpenInsideTheScreenAtPhon
     e().SetScreenSize(w, h);
     for (const char* path : {"QVTestCanvas/Panel", "QVTestCanvas/Panel/Info",
                              "MenuCanvas/HelpDrawer", "MenuCanvas/HelpDrawer/Rules"}) {
+      // Inside to a thousandth of a pixel: an edge laid on the screen's edge may land a hair
+      // either side of it where the compiler fuses multiply and add (as on 64-bit ARM).
       const ui::Rect r = Get<ui::LayoutRect>(path)->screenRect();
-      EXPECT_GE(r.min.x, 0) << path;
-      EXPECT_GE(r.min.y, 0) << path;
-      EXPECT_LE(r.max.x, static_cast<float>(w)) << path;
-      EXPECT_LE(r.max.y, static_cast<float>(h)) << path;
+      constexpr float kHair = 1e-3f;
+      EXPECT_GE(r.min.x, -kHair) << path;
+      EXPECT_GE(r.min.y, -kHair) << path;
+      EXPECT_LE(r.max.x, static_cast<float>(w) + kHair) << path;
+      EXPECT_LE(r.max.y, static_cast<float>(h) + kHair) << path;
     }
   }
 }
