@@ -5,6 +5,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/render/screen_capture.h"
+#include "platform/render/sky.h"
 
 namespace render {
 
@@ -13,6 +14,7 @@ void RegisterRenderTypes(engine::TypeRegistry& registry) {
   MeshRenderer::Register(registry);
   Light::Register(registry);
   ParticleEffect::Register(registry);
+  Sky::Register(registry);
 }
 
 void InstallRenderData(engine::Engine& engine) {
