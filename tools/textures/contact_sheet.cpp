@@ -57,17 +57,20 @@ void DrawText(Canvas& canvas, FT_Face face, const std::string& text, int x, int 
   }
 }
 
-// Halves a decoded picture with a 2x2 box filter.
-std::vector<uint8_t> Halve(const uint8_t* rgb, int size) {
-  const int half = size / 2;
-  std::vector<uint8_t> out(static_cast<size_t>(half) * half * 3);
-  for (int y = 0; y < half; ++y)
-    for (int x = 0; x < half; ++x)
+// Shrinks a decoded square picture to kThumbnail pixels a side with a box filter.
+std::vector<uint8_t> Shrink(const uint8_t* rgb, int size) {
+  const int factor = size / kThumbnail;
+  std::vector<uint8_t> out(static_cast<size_t>(kThumbnail) * kThumbnail * 3);
+  for (int y = 0; y < kThumbnail; ++y)
+    for (int x = 0; x < kThumbnail; ++x)
       for (int c = 0; c < 3; ++c) {
         int sum = 0;
-        for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx) sum += rgb[((2 * y + dy) * size + 2 * x + dx) * 3 + c];
-        out[(static_cast<size_t>(y) * half + x) * 3 + c] = static_cast<uint8_t>((sum + 2) / 4);
+        for (int dy = 0; dy < factor; ++dy)
+          for (int dx = 0; dx < factor; ++dx)
+            sum += rgb[((factor * y + dy) * size + factor * x + dx) * 3 + c];
+        const int count = factor * factor;
+        out[(static_cast<size_t>(y) * kThumbnail + x) * 3 + c] =
+            static_cast<uint8_t>((sum + count / 2) / count);
       }
   return out;
 }
@@ -109,16 +112,19 @@ std::string WriteContactSheet(const std::string& file, const std::string& font) 
     stbi_uc* pixels = stbi_load_from_memory(
         entries[i].png.data(), static_cast<int>(entries[i].png.size()), &w, &h, &channels, 3);
     if (!pixels) return "cannot decode " + entries[i].label;
-    const std::vector<uint8_t> thumb = Halve(pixels, w);
+    if (w != h || w < kThumbnail || w % kThumbnail != 0) {
+      stbi_image_free(pixels);
+      return entries[i].label + ": not a square of a multiple of " + std::to_string(kThumbnail);
+    }
+    const std::vector<uint8_t> thumb = Shrink(pixels, w);
     stbi_image_free(pixels);
-    const int half = w / 2;
     const int left = kGap + static_cast<int>(i % kColumns) * (kCell + kGap);
     const int top = kGap + static_cast<int>(i / kColumns) * (kCell + kLabel + kGap);
     for (int y = 0; y < kCell; ++y)
       for (int x = 0; x < kCell; ++x)
         for (int c = 0; c < 3; ++c)
           canvas.rgb[(static_cast<size_t>(top + y) * canvas.width + left + x) * 3 + c] =
-              thumb[(static_cast<size_t>(y % half) * half + x % half) * 3 + c];
+              thumb[(static_cast<size_t>(y % kThumbnail) * kThumbnail + x % kThumbnail) * 3 + c];
     DrawText(canvas, face.get(), entries[i].label, left + 2, top + kCell + 16);
   }
   const std::vector<uint8_t> png = EncodePng(canvas.rgb, canvas.width, canvas.height);

@@ -63,8 +63,8 @@ TEST(TextureNoise, SpansTheUnitRange) {
 TEST(TextureCatalogue, EveryPictureTilesWithoutASeam) {
   for (const TextureRecipe& recipe : Catalogue()) {
     const int n = recipe.size, half = n / 2;
-    const Surface plain = recipe.make(Frame{n, 0});
-    const Surface shifted = recipe.make(Frame{n, half});
+    const Surface plain = Render(recipe, Frame{n, 0});
+    const Surface shifted = Render(recipe, Frame{n, half});
     std::vector<std::pair<std::string, std::pair<ColourMap, ColourMap>>> pictures = {
         {"colour", {plain.colour, shifted.colour}}};
     if (recipe.reliefStrength > 0.0f)

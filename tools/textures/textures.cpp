@@ -135,38 +135,42 @@ Surface Gravel(const Frame& frame) {
   const int size = frame.size;
   constexpr uint32_t kSeed = 202;
   Surface s = Blank(size, {});
-  const Rgb earthDark = Hex(0x4A3A2A), earthLight = Hex(0x6E5A44);
-  const Rgb stoneA = Hex(0x8C857A), stoneB = Hex(0x6F6659), stoneC = Hex(0xA39682);
+  const Rgb earthDark = Hex(0x3E3024), earthLight = Hex(0x66533E);
+  const Rgb stones[] = {Hex(0x8E877B), Hex(0x716859), Hex(0xA69884), Hex(0x7D7468), Hex(0x95806A)};
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const float u = frame.U(x), v = frame.V(y);
       const float earth = Fbm(u, v, {6, 6, 5, 0.55f}, kSeed);
       Rgb colour = Mix(earthDark, earthLight, earth);
-      float height = 0.15f * earth;
-      // Two layers of stones: large pebbles, then grit between them.
+      float height = 0.1f * earth;
+      // Two layers of packed stones (cells of cellular noise, their outlines bent by a
+      // little noise so no stone is a polygon): pebbles, then grit showing between them.
       struct Layer {
         int period;
-        float minRadius, maxRadius, lift;
+        float warp, gap, missing, lift;
         uint32_t seed;
       };
-      for (const Layer& layer :
-           {Layer{12, 0.25f, 0.42f, 1.0f, kSeed + 1}, Layer{40, 0.15f, 0.35f, 0.4f, kSeed + 2}}) {
-        const Cell cell = Cellular(u, v, layer.period, layer.seed);
-        const float radius = layer.minRadius + (layer.maxRadius - layer.minRadius) *
-                                                   Hash01(layer.seed, cell.cellX, cell.cellY);
-        if (cell.nearest >= radius) continue;
-        const float r = cell.nearest / radius;
-        const float dome = std::sqrt(1.0f - r * r);
-        const float pick = Hash01(layer.seed + 5, cell.cellX, cell.cellY);
-        Rgb stone = pick < 0.4f ? stoneA : (pick < 0.75f ? stoneB : stoneC);
-        stone = Scale(stone, 0.8f + 0.3f * Hash01(layer.seed + 6, cell.cellX, cell.cellY));
-        const float grain = ValueNoise(u, v, 128, 128, layer.seed + 7);
-        stone = Scale(stone, (0.62f + 0.38f * dome) * (0.92f + 0.16f * grain));
-        const float edge = SmoothStep(1.0f, 0.85f, r);
-        const float lifted = layer.lift * dome;
+      for (const Layer& layer : {Layer{14, 0.012f, 0.16f, 0.12f, 1.0f, kSeed + 1},
+                                 Layer{44, 0.004f, 0.3f, 0.3f, 0.35f, kSeed + 2}}) {
+        const float wu = u + (Fbm(u, v, {12, 12, 2, 0.5f}, layer.seed + 3) - 0.5f) * layer.warp * 8;
+        const float wv = v + (Fbm(u, v, {12, 12, 2, 0.5f}, layer.seed + 4) - 0.5f) * layer.warp * 8;
+        const Cell cell = Cellular(wu, wv, layer.period, layer.seed);
+        if (Hash01(layer.seed + 5, cell.cellX, cell.cellY) < layer.missing) continue;
+        const float inside = cell.second - cell.nearest;  // 0 on the outline between two stones
+        const float gap =
+            layer.gap * (0.7f + 0.6f * Hash01(layer.seed + 6, cell.cellX, cell.cellY));
+        if (inside <= gap) continue;
+        const float rounded = std::sqrt(Clamp01((inside - gap) * 2.5f));
+        const float pick = Hash01(layer.seed + 7, cell.cellX, cell.cellY);
+        Rgb stone = stones[static_cast<int>(pick * 5.0f) % 5];
+        stone = Scale(stone, 0.8f + 0.35f * Hash01(layer.seed + 8, cell.cellX, cell.cellY));
+        const float grain = ValueNoise(u, v, size / 2, size / 2, layer.seed + 9);
+        stone = Scale(stone, (0.7f + 0.3f * rounded) * (0.9f + 0.2f * grain));
+        const float lifted = layer.lift * (0.3f + 0.7f * rounded);
         if (lifted > height) {
-          colour = Mix(colour, stone, edge);
-          height = height + (lifted - height) * edge;
+          const float cover = SmoothStep(0.0f, 0.02f, inside - gap);
+          colour = Mix(colour, stone, cover);
+          height = height + (lifted - height) * cover;
         }
       }
       s.colour.At(x, y) = colour;
@@ -341,10 +345,10 @@ Surface Planks(const Frame& frame) {
       const uint32_t boardSeed = Hash(kSeed + 1, plank, board);
       // Grain: noise stretched along the board, folded into growth rings.
       const float warp = Fbm(u, v, {kPlanks * 2, 2, 3, 0.5f}, boardSeed);
-      const float rings = Fract((warp * 7.0f + localX * 1.5f) + Hash01(boardSeed, 1, 1));
+      const float rings = Fract(localX * 7.0f + warp * 3.0f + Hash01(boardSeed, 1, 1));
       const float ring = SmoothStep(0.0f, 0.15f, rings) * SmoothStep(0.55f, 0.2f, rings);
       const float fibre = ValueNoise(u, v, size, 16, boardSeed + 3);
-      Rgb wood = Mix(woodLight, woodDark, 0.55f * ring + 0.25f * fibre);
+      Rgb wood = Mix(woodLight, woodDark, 0.5f * ring + 0.4f * fibre * fibre);
       wood = Scale(wood, 0.85f + 0.3f * Hash01(boardSeed, 2, 2));
       // Edges: the gap between columns and the joint across each board.
       const float sideEdge = std::min(localX, 1.0f - localX) * plankW;
@@ -511,17 +515,18 @@ Rgb Scale(Rgb c, float factor) {
 
 const std::vector<TextureRecipe>& Catalogue() {
   static const std::vector<TextureRecipe> recipes = {
-      {"grass", "ground: lawns and fields", 2.0f, 256, 0.0f, Grass},
-      {"gravel", "ground: dirt paths and yards", 2.0f, 256, 3.0f, Gravel},
-      {"paving", "ground: paved squares and floors", 2.0f, 256, 4.0f, Paving},
-      {"bricks", "walls: brick buildings and garden walls", 1.0f, 256, 4.0f, Bricks},
-      {"plaster", "walls: rendered, concrete and indoor walls", 2.0f, 256, 0.0f, Plaster},
-      {"leaves", "hedges and bushes", 1.0f, 256, 0.0f, Leaves},
-      {"planks", "wood: crates, doors, floors and fences", 1.0f, 256, 3.0f, Planks},
-      {"metal_brushed", "metal: bare steel, weapons and fittings", 1.0f, 256, 0.6f, BrushedMetal},
-      {"metal_painted", "metal: containers, cars, doors and barrels", 2.0f, 256, 3.0f,
+      {"grass", "ground: lawns and fields", 2.0f, 512, 0.0f, 0.0f, Grass},
+      {"gravel", "ground: dirt paths and yards", 2.0f, 256, 3.0f, 0.7f, Gravel},
+      {"paving", "ground: paved squares and floors", 2.0f, 256, 4.0f, 0.35f, Paving},
+      {"bricks", "walls: brick buildings and garden walls", 1.0f, 256, 4.0f, 0.3f, Bricks},
+      {"plaster", "walls: rendered, concrete and indoor walls", 2.0f, 256, 0.0f, 0.0f, Plaster},
+      {"leaves", "hedges and bushes", 1.0f, 256, 0.0f, 0.0f, Leaves},
+      {"planks", "wood: crates, doors, floors and fences", 1.0f, 256, 3.0f, 0.25f, Planks},
+      {"metal_brushed", "metal: bare steel, weapons and fittings", 1.0f, 256, 0.6f, 0.0f,
+       BrushedMetal},
+      {"metal_painted", "metal: containers, cars, doors and barrels", 2.0f, 256, 3.0f, 0.5f,
        PaintedMetal},
-      {"cloth", "cloth: clothes, tarpaulins and sandbags", 0.5f, 256, 0.0f, Cloth},
+      {"cloth", "cloth: clothes, tarpaulins and sandbags", 0.5f, 256, 0.0f, 0.0f, Cloth},
   };
   return recipes;
 }
@@ -543,6 +548,26 @@ ColourMap NormalMap(const HeightMap& height, float strength) {
     }
   }
   return normals;
+}
+
+Surface Render(const TextureRecipe& recipe, const Frame& frame) {
+  Surface surface = recipe.make(frame);
+  if (recipe.bakedShading > 0.0f) {
+    // Lambert shading of the relief under a light from the top left, relative to a flat
+    // surface: cavities and the lower sides of stones, rivets and bevels darken, the upper
+    // sides brighten. It reads on a phone even where the normal map is not used.
+    const ColourMap normals = NormalMap(surface.height, recipe.reliefStrength);
+    for (int y = 0; y < frame.size; ++y) {
+      for (int x = 0; x < frame.size; ++x) {
+        const Rgb& n = normals.At(x, y);
+        const float nx = n.r * 2.0f - 1.0f, ny = n.g * 2.0f - 1.0f, nz = n.b * 2.0f - 1.0f;
+        const float lambert = -nx + ny + nz;  // over the flat surface's, both / sqrt(3)
+        Rgb& c = surface.colour.At(x, y);
+        c = Scale(c, 1.0f + recipe.bakedShading * (lambert - 1.0f));
+      }
+    }
+  }
+  return surface;
 }
 
 std::vector<uint8_t> ToBytes(const ColourMap& picture) {
@@ -569,7 +594,7 @@ std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgb, int width, int h
 std::vector<OutputFile> GenerateAll() {
   std::vector<OutputFile> files;
   for (const TextureRecipe& recipe : Catalogue()) {
-    const Surface surface = recipe.make(Frame{recipe.size});
+    const Surface surface = Render(recipe, Frame{recipe.size});
     files.push_back(
         {recipe.name + ".png", EncodePng(ToBytes(surface.colour), recipe.size, recipe.size)});
     if (recipe.reliefStrength > 0.0f) {

@@ -64,11 +64,15 @@ struct TextureRecipe {
   float metresPerTile;   // world size of one repeat, along each side
   int size;              // pixels along each side
   float reliefStrength;  // slope scale of the normal map (0: no normal map)
+  float bakedShading;    // how much light from the top left the relief casts on the colour
   std::function<Surface(const Frame&)> make;
 };
 
 // Every texture the game ships, in the order of the contact sheet.
 const std::vector<TextureRecipe>& Catalogue();
+
+// Draws a recipe: its colour (with the shading its relief casts) and its relief.
+Surface Render(const TextureRecipe& recipe, const Frame& frame);
 
 // The tangent-space normal map of a wrapping height field: red is +X (right in the
 // picture), green is +Y (towards the top row), blue is out of the surface; 128 is zero.
