@@ -9,16 +9,15 @@ namespace {
 constexpr std::array<MaterialInfo, kMaterialCount> kMaterials{{
     {"Plain", "", 1, 0.2f},
     {"Grass", "grass", 2, 0},
-    {"Ground", "ground", 2, 0.05f},
-    {"Concrete", "concrete", 2, 0.1f},
-    {"Wall", "wall", 2, 0.05f},
-    {"Brick", "brick", 1.5f, 0.05f},
-    {"Hedge", "hedge", 1, 0},
-    {"Wood", "wood", 1, 0.15f},
-    {"Metal", "metal", 1, 0.7f},
+    {"Gravel", "gravel", 2, 0.05f},
+    {"Paving", "paving", 2, 0.1f},
+    {"Brick", "bricks", 1, 0.05f},
+    {"Plaster", "plaster", 2, 0.05f},
+    {"Hedge", "leaves", 1, 0},
+    {"Wood", "planks", 1, 0.15f},
+    {"Metal", "metal_brushed", 1, 0.7f},
+    {"PaintedMetal", "metal_painted", 2, 0.4f},
     {"Cloth", "cloth", 0.5f, 0},
-    {"Tile", "tile", 1, 0.3f},
-    {"Roof", "roof", 1.5f, 0.1f},
 }};
 
 }  // namespace

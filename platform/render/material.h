@@ -13,18 +13,17 @@ namespace render {
 enum class Material {
   Plain = 0,
   Grass = 1,
-  Ground = 2,
-  Concrete = 3,
-  Wall = 4,
-  Brick = 5,
+  Gravel = 2,
+  Paving = 3,
+  Brick = 4,
+  Plaster = 5,
   Hedge = 6,
   Wood = 7,
   Metal = 8,
-  Cloth = 9,
-  Tile = 10,
-  Roof = 11,
+  PaintedMetal = 9,
+  Cloth = 10,
 };
-inline constexpr int kMaterialCount = 12;
+inline constexpr int kMaterialCount = 11;
 
 struct MaterialInfo {
   std::string_view name;  // as content writes it

@@ -309,6 +309,7 @@ class Renderer::Impl final : public RenderStage::Target {
  private:
   struct MaterialTexture {
     GlTexture albedo;
+    GlTexture normals;
     float tilesPerUnit = 1;
     float shininess = 0;
   };
@@ -335,34 +336,43 @@ class Renderer::Impl final : public RenderStage::Target {
 
   void LoadMaterials(const std::filesystem::path& contentRoot) {
     const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t flat[4] = {128, 128, 255, 255};  // a normal map without relief
     for (int i = 0; i < kMaterialCount; ++i) {
       const MaterialInfo& info = InfoOf(static_cast<Material>(i));
       MaterialTexture& m = materials_[static_cast<size_t>(i)];
       m.tilesPerUnit = 1 / std::max(0.01f, info.metresPerTile);
       m.shininess = info.shininess;
-      int w = 1, h = 1, channels = 0;
-      stbi_uc* pixels = nullptr;
-      if (!info.file.empty()) {
-        const std::filesystem::path file =
-            contentRoot / "textures" / (std::string(info.file) + ".png");
-        pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
-        if (!pixels)
-          engine_.log().Write("renderer: material " + std::string(info.name) + " has no texture (" +
-                              file.lexically_relative(contentRoot).string() +
-                              "): drawn in its colour");
-      }
-      glBindTexture(GL_TEXTURE_2D, m.albedo.get());
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels ? pixels : white);
-      if (pixels) stbi_image_free(pixels);
-      glGenerateMipmap(GL_TEXTURE_2D);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+      const std::filesystem::path folder = contentRoot / "textures";
+      const std::string stem(info.file);
+      if (!LoadTexture(m.albedo, stem.empty() ? "" : folder / (stem + ".png"), GL_SRGB8_ALPHA8,
+                       white) &&
+          !stem.empty())
+        engine_.log().Write("renderer: material " + std::string(info.name) +
+                            " has no texture (textures/" + stem + ".png): drawn in its colour");
+      LoadTexture(m.normals, stem.empty() ? "" : folder / (stem + "_normal.png"), GL_RGBA8, flat);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
+  // A repeating, mipmapped texture from a PNG, or the one-pixel `fallback` when there is no
+  // file (false then).
+  static bool LoadTexture(const GlTexture& texture, const std::filesystem::path& file,
+                          GLenum format, const uint8_t* fallback) {
+    int w = 1, h = 1, channels = 0;
+    stbi_uc* pixels =
+        file.empty() ? nullptr : stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    if (!pixels) w = h = 1;
+    glBindTexture(GL_TEXTURE_2D, texture.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels ? pixels : fallback);
+    if (pixels) stbi_image_free(pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return pixels != nullptr;
   }
 
   void EnsureSceneTarget(int w, int h) {
@@ -633,6 +643,8 @@ class Renderer::Impl final : public RenderStage::Target {
 
   void BindMaterial(Material material) {
     const MaterialTexture& m = materials_[static_cast<size_t>(material)];
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m.normals.get());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.albedo.get());
     glUniform1f(meshProgram_.Uniform("uTilesPerUnit"), m.tilesPerUnit);
@@ -663,6 +675,7 @@ class Renderer::Impl final : public RenderStage::Target {
     glUniform1f(p.Uniform("uFogPerUnit"), v.fogPerUnit);
     glUniform1i(p.Uniform("uAlbedo"), 0);
     glUniform1i(p.Uniform("uShadowMap"), 1);
+    glUniform1i(p.Uniform("uNormalMap"), 2);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, v.shadowed ? shadowMap_.get() : 0);
     const GLint model = p.Uniform("uModel");
@@ -696,6 +709,8 @@ class Renderer::Impl final : public RenderStage::Target {
       DrawIndexed(mesh);
     });
     glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);

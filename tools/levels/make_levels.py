@@ -202,7 +202,7 @@ def weapon_pickups(spots):
 def sun(pitch=50, yaw=35, sky=None):
     """The level's light and its sky (zenith, horizon, ground colours; sun size; fog)."""
     look = {"zenithColor": [0.3, 0.52, 0.86, 1], "horizonColor": [0.74, 0.84, 0.94, 1],
-            "groundColor": [0.42, 0.4, 0.36, 1], "sunSize": 1.6, "ambientStrength": 0.9, "fogDistance": 90}
+            "groundColor": [0.42, 0.4, 0.36, 1], "sunSize": 1.6, "ambientStrength": 0.55, "fogDistance": 90}
     look.update(sky or {})
     return obj("Sun", None, [pitch, yaw, 0], [{"type": "Light", "intensity": 1.0, "ambientColor": [0.4, 0.44, 0.52, 1]},
                                                dict({"type": "Sky"}, **look)])
@@ -211,15 +211,15 @@ def sun(pitch=50, yaw=35, sky=None):
 # Materials by object name (the trailing number dropped), for every level; a level's own
 # rules come first. Names not listed stay Plain (their colour alone).
 MATERIALS = {
-    "Wall": "Wall", "Lintel": "Wall", "Border": "Brick", "Hedge": "Hedge", "Fence": "Wood",
-    "Roof": "Roof", "RoofRidge": "Roof", "ShedRoof": "Roof", "WellRoof": "Roof",
+    "Wall": "Plaster", "Lintel": "Plaster", "Border": "Brick", "Hedge": "Hedge", "Fence": "Wood",
+    "Roof": "Paving", "RoofRidge": "Paving", "ShedRoof": "Paving", "WellRoof": "Paving",
     "Crate": "Wood", "Crates": "Wood", "CrateStack": "Wood", "Woodpile": "Wood", "Trunk": "Wood",
     "Table": "Wood", "KitchenTable": "Wood", "Desk": "Wood", "Bookshelf": "Wood", "Wardrobe": "Wood",
     "BackFloor": "Wood", "Shed": "Wood", "Crown": "Hedge", "Crown2": "Hedge",
-    "Sofa": "Cloth", "Bed": "Cloth", "LivingFloor": "Cloth", "KitchenFloor": "Tile", "Counter": "Tile",
-    "Path": "Ground", "Porch": "Concrete", "Slope": "Concrete", "Well": "Brick", "Post": "Concrete",
-    "Fridge": "Metal", "CarBody": "Metal", "CarTop": "Metal",
-    "Container": "Metal", "Barrier": "Concrete", "Platform": "Concrete", "Column": "Concrete", "Cap": "Concrete",
+    "Sofa": "Cloth", "Bed": "Cloth", "LivingFloor": "Cloth", "KitchenFloor": "Paving", "Counter": "Plaster",
+    "Path": "Gravel", "Porch": "Paving", "Slope": "Paving", "Well": "Brick", "Post": "Paving",
+    "Fridge": "PaintedMetal", "CarBody": "PaintedMetal", "CarTop": "PaintedMetal",
+    "Container": "PaintedMetal", "Barrier": "Plaster", "Platform": "Paving", "Column": "Plaster", "Cap": "Metal",
 }
 
 
@@ -239,6 +239,8 @@ def finish_geometry(node, rules):
         if c["type"] == "MeshRenderer":
             if material:
                 c["material"] = material
+                # The texture has its own colour: the shape's colour only tints it.
+                c["color"] = r([x + (1 - x) * 0.7 for x in c["color"][:3]] + c["color"][3:])
             c["batchStatic"] = True
     for child in node.get("children", []):
         finish_geometry(child, rules)
@@ -601,7 +603,7 @@ def mi_gong():
     geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [n * cell + 6, n * cell + 6], [0.55, 0.5, 0.4, 1]),
         obj("Maze", None, None, None, border + walls + posts + centre)])
-    finish_geometry(geometry, {"Ground": "Ground", "Wall": "Hedge", "Goal": "Metal"})
+    finish_geometry(geometry, {"Ground": "Gravel", "Wall": "Hedge", "Goal": "Metal"})
     spawns = [(cx(n - 1), cx(n - 1)), (cx(n - 1), cx(0)), (cx(0), cx(n - 1)), (cx(4), cx(4) + cell),
               (cx(6), cx(2)), (cx(2), cx(6))]
     # The player starts in a corner cell looking down its open side.
@@ -661,8 +663,7 @@ def game_arena():
     geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
-    finish_geometry(geometry, {"Ground": "Concrete", "Wall": "Brick", "WallSouth": "Concrete", "WallNorth": "Concrete",
-                               "WallWest": "Concrete", "WallEast": "Concrete"})
+    finish_geometry(geometry, {"Ground": "Paving", "Wall": "Brick"})
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
     arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)],
                   sun(55, 25, {"zenithColor": [0.24, 0.44, 0.82, 1], "horizonColor": [0.7, 0.8, 0.92, 1],

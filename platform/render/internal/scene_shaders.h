@@ -49,6 +49,7 @@ in vec4 vColor;
 in vec4 vShadow;
 uniform vec4 uColor;
 uniform sampler2D uAlbedo;
+uniform sampler2D uNormalMap;
 uniform float uTilesPerUnit;
 uniform float uShininess;
 uniform vec3 uLightDirection;
@@ -62,6 +63,7 @@ uniform float uFogPerUnit;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowDistance;
+uniform mat3 uNormalMatrix;
 out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -74,6 +76,25 @@ vec3 Albedo() {
   vec3 p = vTexPos * uTilesPerUnit;
   return texture(uAlbedo, p.zy).rgb * w.x + texture(uAlbedo, p.xz).rgb * w.y +
          texture(uAlbedo, p.xy).rgb * w.z;
+}
+
+// The normal map's relief on the same three projections, blended onto the surface's normal
+// in its object space; the change is carried into the world by the normal matrix (merged
+// static shapes have theirs applied already and draw with the identity: their relief is
+// exact on unrotated shapes, turned with the shape's own rotation otherwise).
+vec3 Relief(vec3 worldNormal) {
+  vec3 n = normalize(vTexNormal);
+  vec3 w = pow(abs(n), vec3(8.0));
+  w /= (w.x + w.y + w.z);
+  vec3 p = vTexPos * uTilesPerUnit;
+  vec3 tx = texture(uNormalMap, p.zy).xyz * 2.0 - 1.0;
+  vec3 ty = texture(uNormalMap, p.xz).xyz * 2.0 - 1.0;
+  vec3 tz = texture(uNormalMap, p.xy).xyz * 2.0 - 1.0;
+  tx = vec3(tx.xy + n.zy, abs(tx.z) * n.x);
+  ty = vec3(ty.xy + n.xz, abs(ty.z) * n.y);
+  tz = vec3(tz.xy + n.xy, abs(tz.z) * n.z);
+  vec3 bumped = normalize(tx.zyx * w.x + ty.xzy * w.y + tz.xyz * w.z);
+  return normalize(worldNormal + uNormalMatrix * (bumped - n));
 }
 
 // 0 in shadow, 1 lit: nine filtered taps (each already a 2 x 2 comparison) soften the edge.
@@ -98,7 +119,7 @@ vec3 SkyAmbient(vec3 n) {
 }
 
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 n = Relief(normalize(vNormal));
   vec3 base = ToLinear(uColor.rgb * vColor.rgb) * Albedo();
   vec3 toLight = -uLightDirection;
   float sun = Sunlit() * max(dot(n, toLight), 0.0);
