@@ -134,7 +134,8 @@ class Renderer::Impl final : public RenderStage::Target {
                                   "uShininess",      "uLightDirection", "uLightColor",
                                   "uAmbientZenith",  "uAmbientHorizon", "uAmbientGround",
                                   "uFogColor",       "uCameraPosition", "uFogPerUnit",
-                                  "uShadowMap",      "uShadowTexel",    "uShadowDistance"});
+                                  "uShadowMap",      "uShadowTexel",    "uShadowDistance",
+                                  "uNormalMap"});
     shadowProgram_ = ShaderProgram(shaders::kShadowVertex, shaders::kShadowFragment,
                                    {"uLightViewProjection", "uModel"});
     skyProgram_ =
@@ -244,6 +245,10 @@ class Renderer::Impl final : public RenderStage::Target {
             ? static_cast<float>(width) / static_cast<float>(engine_.screenWidth())
             : static_cast<float>(superSize);
     painter_->Draw(width, height, pixelScale);
+    if (counting_) {
+      frame_.drawCalls += painter_->drawCalls();
+      frame_.triangles += painter_->triangles();
+    }
   }
   bool WriteCapture(const CaptureRequest& request) {
     const int w = std::max(1, engine_.screenWidth()) * request.superSize;
@@ -303,7 +308,7 @@ class Renderer::Impl final : public RenderStage::Target {
   const RenderStats& stats() const { return stats_; }
   void SetFeatures(const RenderFeatures& features) {
     features_ = features;
-    batchSignature_ = 0;  // rebuilt (or dropped) at the next frame
+    batchSignature_ = kStale;  // rebuilt (or dropped) at the next frame
   }
 
  private:
@@ -803,7 +808,10 @@ class Renderer::Impl final : public RenderStage::Target {
   std::map<int, std::unique_ptr<GpuMesh>> capsules_;
   std::array<MaterialTexture, kMaterialCount> materials_;
   std::vector<Batch> batches_;
-  uint64_t batchSignature_ = 0;
+  // What the merges were built from; kStale matches no scene (an empty one signs 0 when
+  // merging is off, the FNV offset basis when it is on).
+  static constexpr uint64_t kStale = 1;
+  uint64_t batchSignature_ = kStale;
   RenderFeatures features_;
   View view_;
   GlTexture shadowMap_{0};
