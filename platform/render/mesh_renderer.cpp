@@ -37,7 +37,8 @@ void MeshRenderer::Register(engine::TypeRegistry& registry) {
       .Field("color", &MeshRenderer::color)
       .Field("size", &MeshRenderer::size, engine::limits::kSize)
       .Field("material", &MeshRenderer::material)
-      .Field("batchStatic", &MeshRenderer::batchStatic);
+      .Field("batchStatic", &MeshRenderer::batchStatic)
+      .Field("castShadows", &MeshRenderer::castShadows);
 }
 
 }  // namespace render

@@ -24,6 +24,7 @@ class MeshRenderer final : public engine::Component {
   engine::Vec3 size{1, 1, 1};
   Material material = Material::Plain;
   bool batchStatic = false;
+  bool castShadows = true;  // off for what never shades anything worth seeing (held items)
 
   // Local-to-world of the drawn mesh: the object's matrix with `size` applied.
   engine::Mat4 ModelMatrix() const;

@@ -115,6 +115,27 @@ class RenderStage final : public engine::EngineSystem {
   Target* renderer = nullptr;
 };
 
+// The six planes of a view-projection's clip volume, pointing inwards (xyz normal, w offset).
+using Planes = std::array<engine::Vec4, 6>;
+Planes ClipPlanes(const engine::Mat4& m) {
+  const engine::Mat4 t = glm::transpose(m);
+  Planes p = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+  for (engine::Vec4& plane : p) plane /= glm::length(engine::Vec3(plane));
+  return p;
+}
+
+// A sphere about the unit shape drawn with `matrix` is wholly outside one of the planes.
+bool Outside(const Planes& planes, const engine::Mat4& matrix, float heightRatio) {
+  const engine::Vec3 centre(matrix[3]);
+  const float radius = 0.5f * std::max(1.0f, heightRatio) *
+                       glm::length(engine::Vec3(glm::length(engine::Vec3(matrix[0])),
+                                                glm::length(engine::Vec3(matrix[1])),
+                                                glm::length(engine::Vec3(matrix[2]))));
+  for (const engine::Vec4& plane : planes)
+    if (glm::dot(engine::Vec3(plane), centre) + plane.w < -radius) return true;
+  return false;
+}
+
 engine::Vec3 ToLinear(engine::Vec3 c) {
   return glm::pow(glm::max(c, engine::Vec3(0)), engine::Vec3(2.2f));
 }
@@ -521,10 +542,16 @@ class Renderer::Impl final : public RenderStage::Target {
     const engine::Mat4 identity(1);
     glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(identity));
     for (const Batch& b : batches_) DrawIndexed(*b.mesh);
-    ForEachSingle([&](const MeshRenderer&, const GpuMesh& mesh, const engine::Mat4& matrix) {
-      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(matrix));
-      DrawIndexed(mesh);
-    });
+    // Shapes smaller than a few texels of the map cast nothing one could see.
+    const float smallest = 3 * view_.shadowNormalOffset;
+    ForEachSingle(view_.shadowViewProjection,
+                  [&](const MeshRenderer& m, const GpuMesh& mesh, const engine::Mat4& matrix) {
+                    if (!m.castShadows) return;
+                    const engine::Vec3 scale = AxisScale(matrix);
+                    if (std::max({scale.x, scale.y, scale.z}) < smallest) return;
+                    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(matrix));
+                    DrawIndexed(mesh);
+                  });
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
   }
@@ -563,14 +590,19 @@ class Renderer::Impl final : public RenderStage::Target {
     return features_.staticBatching && m.batchStatic && m.color.a >= 1;
   }
 
-  // Every shape not in a merge, with its mesh and matrix.
+  // Every shape not in a merge that may show in the clip volume of `viewProjection`, with
+  // its mesh and matrix.
   template <class F>
-  void ForEachSingle(F&& draw) {
+  void ForEachSingle(const engine::Mat4& viewProjection, F&& draw) {
+    const Planes planes = ClipPlanes(viewProjection);
     for (const MeshRenderer* m : MeshRenderer::AllVisible(engine_)) {
       if (Batched(*m)) continue;
       engine::Mat4 matrix;
       const GpuMesh* mesh = MeshOf(*m, matrix);
-      if (mesh) draw(*m, *mesh, matrix);
+      const float heightRatio =
+          m->shape == MeshShape::Capsule ? m->size.y / std::max(1e-4f, m->size.x) : 1;
+      if (mesh && !(features_.culling && Outside(planes, matrix, heightRatio)))
+        draw(*m, *mesh, matrix);
     }
   }
 
@@ -703,16 +735,17 @@ class Renderer::Impl final : public RenderStage::Target {
     }
     Material bound = Material::Plain;
     BindMaterial(bound);
-    ForEachSingle([&](const MeshRenderer& m, const GpuMesh& mesh, const engine::Mat4& matrix) {
-      const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(matrix)));
-      const engine::Vec3 scale = AxisScale(matrix);
-      if (m.material != bound) BindMaterial(bound = m.material);
-      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(matrix));
-      glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
-      glUniform3fv(texScale, 1, glm::value_ptr(scale));
-      glUniform4fv(color, 1, glm::value_ptr(m.color));
-      DrawIndexed(mesh);
-    });
+    ForEachSingle(v.viewProjection,
+                  [&](const MeshRenderer& m, const GpuMesh& mesh, const engine::Mat4& matrix) {
+                    const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(matrix)));
+                    const engine::Vec3 scale = AxisScale(matrix);
+                    if (m.material != bound) BindMaterial(bound = m.material);
+                    glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(matrix));
+                    glUniformMatrix3fv(normalMatrix, 1, GL_FALSE, glm::value_ptr(normals));
+                    glUniform3fv(texScale, 1, glm::value_ptr(scale));
+                    glUniform4fv(color, 1, glm::value_ptr(m.color));
+                    DrawIndexed(mesh);
+                  });
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, 0);

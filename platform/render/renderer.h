@@ -33,6 +33,7 @@ struct RenderStats {
 struct RenderFeatures {
   bool staticBatching = true;  // off: every static shape is its own draw
   bool shadows = true;         // off: no shadow map pass, everything sunlit
+  bool culling = true;         // off: shapes outside the view (or the sun's) are drawn too
 };
 
 class Renderer {
