@@ -3,7 +3,8 @@
 // same run. Prints, for each count: our frame (mean and p99), the raw crowd update, their
 // ratio, the heap allocations per frame (all frames, and "steady": those that logged
 // nothing, where a wave or a strike did not happen), the log lines per frame, the mean
-// distance from each enemy to its nearest and the smallest distance between two; then
+// distance from each enemy to its nearest, the smallest distance between two and how many
+// stand inside another (nearer than half their radii added up, as the crowd sets them); then
 // our 1000 / 100 ratio against the raw crowd's own.
 //
 //   crowd_frame_bench [--counts 20,100,500,1000] [--frames N] [--trace-allocs N]
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "crowd_settings.h"
 #include "enemies/object_pool.h"
 #include "nav_mesh_builder.h"
 #include "platform/core/scene_object.h"
@@ -89,19 +91,31 @@ Spread SpreadOf(const std::vector<Vec3>& at) {
   return s;
 }
 
-// Nearest neighbour distances: how closely the enemies stand where they meet the player.
-double MeanNearest(const std::vector<Vec3>& at) {
-  if (at.size() < 2) return 0;
+// Nearest neighbour distances: how closely the enemies stand where they meet the player,
+// and how many stand inside another by more than half their radii added up.
+struct Nearest {
+  double mean = 0;
+  int inside = 0;
+};
+
+Nearest NearestOf(const std::vector<Vec3>& at, const std::vector<float>& radii) {
+  Nearest n;
+  if (at.size() < 2) return n;
   double sum = 0;
   for (size_t i = 0; i < at.size(); ++i) {
     double best = 1e9;
-    for (size_t j = 0; j < at.size(); ++j)
-      if (i != j)
-        best = std::min(
-            best, static_cast<double>(glm::length(Vec3(at[i].x - at[j].x, 0, at[i].z - at[j].z))));
+    bool inside = false;
+    for (size_t j = 0; j < at.size(); ++j) {
+      if (i == j) continue;
+      const double d = glm::length(Vec3(at[i].x - at[j].x, 0, at[i].z - at[j].z));
+      best = std::min(best, d);
+      inside = inside || d < 0.5 * (radii[i] + radii[j]);
+    }
     sum += best;
+    n.inside += inside ? 1 : 0;
   }
-  return sum / static_cast<double>(at.size());
+  n.mean = sum / static_cast<double>(at.size());
+  return n;
 }
 
 struct Result {
@@ -112,7 +126,7 @@ struct Result {
   double steadyAllocationsPerFrame = 0;  // over the frames that logged nothing
   double logLinesPerFrame = 0;
   Spread spread;
-  double meanNearest = 0;
+  Nearest nearest;
 };
 
 int traceAllocations = 0;  // --trace-allocs N: stack traces of the first N in the measured frames
@@ -172,7 +186,9 @@ Result Measure(int count, int warmup, int frames) {
   std::vector<Vec3> at;
   for (nav::NavAgent* a : agents) at.push_back(a->transform().position());
   r.spread = SpreadOf(at);
-  r.meanNearest = MeanNearest(at);
+  std::vector<float> radii;
+  for (nav::NavAgent* a : agents) radii.push_back(a->radius);
+  r.nearest = NearestOf(at, radii);
 
   // The raw crowd: the same mesh build, the same agent parameters and starting points,
   // chasing the same moving target, re-planning when it has moved as far as ours do.
@@ -187,20 +203,9 @@ Result Measure(int count, int warmup, int frames) {
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
   query->init(built.mesh.get(), 2048);
   dtCrowd* crowd = dtAllocCrowd();
-  crowd->init(std::max(count, 1), std::max(navWorld->settings().agentRadius, 1.0f),
-              built.mesh.get());
+  crowd->init(std::max(count, 1), nav::CrowdGridRadius(navWorld->settings()), built.mesh.get());
   const nav::NavAgent& model = *agents.front();
-  dtCrowdAgentParams params{};
-  params.radius = model.radius;
-  params.height = model.height;
-  params.maxAcceleration = model.acceleration;
-  params.maxSpeed = model.speed;
-  params.collisionQueryRange = model.radius * 12;
-  params.pathOptimizationRange = model.radius * 30;
-  params.separationWeight = 2;  // as the game sets it
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  params.obstacleAvoidanceType = 3;
+  const dtCrowdAgentParams params = nav::CrowdParamsOf(model);  // as the game sets them
   const float extents[3] = {2, 4, 2};
   dtQueryFilter filter;
   Vec3 requested(1e9f);
@@ -272,18 +277,18 @@ int main(int argc, char** argv) {
   // The game logs to stdout; the table goes to the original stdout, the log nowhere.
   FILE* table = fdopen(dup(fileno(stdout)), "w");
   if (!table || !std::freopen("/dev/null", "w", stdout)) return 1;
-  std::fprintf(table, "%6s %10s %10s %10s %8s %10s %10s %10s %10s %10s\n", "agents", "ours ms",
+  std::fprintf(table, "%6s %10s %10s %10s %8s %10s %10s %10s %10s %10s %7s\n", "agents", "ours ms",
                "ours p99", "raw ms", "ratio", "allocs/fr", "steady", "logs/fr", "mean gap",
-               "min gap");
+               "min gap", "inside");
   std::vector<Result> results;
   for (int count : counts) {
     const int n = frames > 0 ? frames : std::clamp(60000 / std::max(count, 1), 60, 600);
     const Result r = Measure(count, 120, n);
     results.push_back(r);
-    std::fprintf(table, "%6d %10.3f %10.3f %10.3f %8.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n",
+    std::fprintf(table, "%6d %10.3f %10.3f %10.3f %8.2f %10.2f %10.2f %10.2f %10.2f %10.2f %7d\n",
                  r.count, r.ours.meanMs, r.ours.p99Ms, r.raw.meanMs, r.ours.meanMs / r.raw.meanMs,
                  r.allocationsPerFrame, r.steadyAllocationsPerFrame, r.logLinesPerFrame,
-                 r.meanNearest, r.spread.minimum);
+                 r.nearest.mean, r.spread.minimum, r.nearest.inside);
     std::fflush(table);
   }
   const Result* hundred = nullptr;

@@ -120,10 +120,27 @@ class WavWriter {
 };
 
 struct AudioSystem::Impl {
+  // A voice as the game sees it. Its state and position live here and move on the
+  // engine's clock, whether or not anything mixes it; the OpenAL source only follows
+  // while a mixer listens (a sound device, or a capture of the silent output).
   struct Voice {
     SourceName source;
-    std::shared_ptr<const PcmData> pcm;  // bound to the source
-    bool heldByListener = false;         // paused by the listener, goes on with it
+    std::shared_ptr<const PcmData> pcm;  // the clip's samples; null before the first play
+    enum class Run { Initial, Playing, Paused, Stopped } run = Run::Initial;
+    bool heldByListener = false;  // paused by the listener, goes on with it
+    bool loop = false;
+    float volume = 1;
+    // Where the voice is, in units of 1 / (clip rate * mix rate) seconds: whole mixed
+    // frames at any clip rate add up exactly, as the mixer's own position does.
+    int64_t position = 0;
+
+    int64_t length() const {
+      return pcm && pcm->channels > 0
+                 ? static_cast<int64_t>(pcm->samples.size() / static_cast<size_t>(pcm->channels)) *
+                       kSilentRate
+                 : 0;
+    }
+    bool advancing() const { return run == Run::Playing && !heldByListener; }
   };
 
   Output output = Output::Silent;
@@ -133,6 +150,7 @@ struct AudioSystem::Impl {
   LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
   std::vector<int16_t> mixScratch;
   std::unique_ptr<WavWriter> capture;
+  int64_t mixedFrames = 0;
   // One buffer per clip's samples; the key keeps the samples (and so the key) alive.
   std::map<std::shared_ptr<const PcmData>, BufferName> buffers;
   std::map<int, Voice> voices;
@@ -144,6 +162,10 @@ struct AudioSystem::Impl {
     context.reset();
     device.reset();
   }
+
+  // A sound device plays whatever its sources do; the silent output is mixed only into a
+  // capture. Otherwise nobody hears the voices, and they cost their clock alone.
+  bool mixing() const { return output == Output::Device || capture != nullptr; }
 
   bool OpenDevice() {
     device.reset(alcOpenDevice(nullptr));
@@ -214,10 +236,38 @@ struct AudioSystem::Impl {
     return name;
   }
 
-  static ALint SourceState(const Voice& v) {
-    ALint state = AL_INITIAL;
-    alGetSourcei(v.source.get(), AL_SOURCE_STATE, &state);
-    return state;
+  // Sets the voice's OpenAL source to what the voice is now: its clip, volume and loop, and
+  // playing from the voice's position when it advances, else stopped (a resume plays from
+  // the position again). Nothing while no mixer listens.
+  void Follow(Voice& v) {
+    if (!mixing()) return;
+    const ALuint source = v.source.get();
+    alSourceStop(source);
+    if (!v.pcm) return;
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(BufferFor(v.pcm)));
+    alSourcef(source, AL_GAIN, v.volume);
+    alSourcei(source, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
+    if (!v.advancing()) return;
+    // The clip's own sample frames: the mixer resamples from there.
+    alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(v.position / kSilentRate));
+    alSourcePlay(source);
+  }
+
+  // Moves every advancing voice on by `frames` mixed frames: a one-shot that reaches its end
+  // stops there, a looping one starts its clip again.
+  void Advance(int64_t frames) {
+    for (auto& [id, v] : voices) {
+      if (!v.advancing() || !v.pcm) continue;
+      v.position += frames * v.pcm->sampleRate;
+      const int64_t length = v.length();
+      if (v.position < length) continue;
+      if (v.loop && length > 0) {
+        v.position %= length;
+      } else {
+        v.run = Voice::Run::Stopped;
+        v.position = 0;
+      }
+    }
   }
 };
 
@@ -228,7 +278,7 @@ AudioSystem::AudioSystem(engine::Engine& engine)
     engine.log().Write("audio: no sound device could be opened; the game goes on silent");
   if (!impl_->context && !impl_->OpenSilent(why)) throw AudioError("audio: " + why);
   alcMakeContextCurrent(impl_->context.get());
-  lastMixTime_ = engine.time().realtimeSinceStartup;
+  lastAdvanceTime_ = engine.time().realtimeSinceStartup;
 }
 
 AudioSystem::~AudioSystem() = default;
@@ -245,20 +295,22 @@ AudioSystem::Output AudioSystem::output() const {
 void AudioSystem::SetListenerPaused(bool paused) {
   if (paused == listenerPaused_) return;
   listenerPaused_ = paused;
+  using Run = Impl::Voice::Run;
   for (const auto& ref : sources_) {
     AudioSource* s = ref.Get();
     if (!s || s->ignoreListenerPause || !s->voice_) continue;
     Impl::Voice* v = impl_->Find(s->voice_);
     if (!v) continue;
     if (paused) {
-      if (Impl::SourceState(*v) == AL_PLAYING) {
-        alSourcePause(v->source.get());
-        v->heldByListener = true;
-      }
-    } else if (v->heldByListener) {
+      if (v->run != Run::Playing) continue;
+      v->run = Run::Paused;
+      v->heldByListener = true;
+    } else {
+      if (!v->heldByListener) continue;
       v->heldByListener = false;
-      alSourcePlay(v->source.get());
+      v->run = Run::Playing;  // from where it was held, or from the start if it never began
     }
+    impl_->Follow(*v);
   }
 }
 
@@ -287,81 +339,81 @@ void AudioSystem::Play(int voice, const std::shared_ptr<const PcmData>& pcm,
                        bool ignoreListenerPause) {
   Impl::Voice* v = impl_->Find(voice);
   if (!v || !pcm) return;
-  const ALuint source = v->source.get();
-  alSourceStop(source);
-  if (v->pcm != pcm) {
-    alSourcei(source, AL_BUFFER, 0);
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(impl_->BufferFor(pcm)));
-    v->pcm = pcm;
-  }
-  alSourceRewind(source);
-  if (listenerPaused_ && !ignoreListenerPause) {
-    v->heldByListener = true;  // starts when the listener resumes
-    return;
-  }
-  v->heldByListener = false;
-  alSourcePlay(source);
+  v->pcm = pcm;
+  v->position = 0;
+  // Under the listener pause it waits, from the start, until the listener resumes.
+  v->heldByListener = listenerPaused_ && !ignoreListenerPause;
+  v->run = v->heldByListener ? Impl::Voice::Run::Initial : Impl::Voice::Run::Playing;
+  impl_->Follow(*v);
 }
 
 void AudioSystem::Pause(int voice) {
+  using Run = Impl::Voice::Run;
   Impl::Voice* v = impl_->Find(voice);
   if (!v) return;
-  const ALint state = Impl::SourceState(*v);
   if (v->heldByListener) {
     v->heldByListener = false;
-    // A held voice that never started has nothing to keep: it counts as stopped.
-    if (state == AL_INITIAL) return;
-    alSourcePause(v->source.get());
+    // A held voice that never started has nothing to keep: it counts as stopped. One held
+    // after it started stays paused where it was.
+    impl_->Follow(*v);
     return;
   }
-  if (state == AL_PLAYING) alSourcePause(v->source.get());
+  if (v->run != Run::Playing) return;
+  v->run = Run::Paused;
+  impl_->Follow(*v);
 }
 
 void AudioSystem::Resume(int voice, bool ignoreListenerPause) {
   Impl::Voice* v = impl_->Find(voice);
-  if (!v || v->heldByListener) return;
-  if (Impl::SourceState(*v) != AL_PAUSED) return;
+  if (!v || v->heldByListener || v->run != Impl::Voice::Run::Paused) return;
   if (listenerPaused_ && !ignoreListenerPause) {
     v->heldByListener = true;
     return;
   }
-  alSourcePlay(v->source.get());
+  v->run = Impl::Voice::Run::Playing;
+  impl_->Follow(*v);
 }
 
 void AudioSystem::Stop(int voice) {
   Impl::Voice* v = impl_->Find(voice);
   if (!v) return;
   v->heldByListener = false;
-  alSourceStop(v->source.get());
+  if (v->run == Impl::Voice::Run::Stopped) return;
+  v->run = Impl::Voice::Run::Stopped;
+  v->position = 0;
+  impl_->Follow(*v);
 }
 
 void AudioSystem::SetParameters(int voice, float volume, bool loop) {
   Impl::Voice* v = impl_->Find(voice);
   if (!v) return;
-  alSourcef(v->source.get(), AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  if (volume == v->volume && loop == v->loop) return;
+  v->volume = volume;
+  v->loop = loop;
+  if (!impl_->mixing()) return;
+  alSourcef(v->source.get(), AL_GAIN, volume);
   alSourcei(v->source.get(), AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 VoiceState AudioSystem::State(int voice) const {
+  using Run = Impl::Voice::Run;
   const Impl::Voice* v = impl_->Find(voice);
   if (!v) return VoiceState::Stopped;
-  if (v->heldByListener) return VoiceState::Playing;
-  switch (Impl::SourceState(*v)) {
-    case AL_PLAYING:
-      return VoiceState::Playing;
-    case AL_PAUSED:
-      return VoiceState::Paused;
-    default:
-      return VoiceState::Stopped;
-  }
+  if (v->heldByListener || v->run == Run::Playing) return VoiceState::Playing;
+  return v->run == Run::Paused ? VoiceState::Paused : VoiceState::Stopped;
 }
 
 float AudioSystem::PlaybackTime(int voice) const {
   const Impl::Voice* v = impl_->Find(voice);
-  if (!v) return 0;
-  ALfloat seconds = 0;
-  alGetSourcef(v->source.get(), AL_SEC_OFFSET, &seconds);
-  return seconds;
+  if (!v || !v->pcm) return 0;
+  const double unitsPerSecond =
+      static_cast<double>(kSilentRate) * static_cast<double>(std::max(v->pcm->sampleRate, 1));
+  return static_cast<float>(static_cast<double>(v->position) / unitsPerSecond);
+}
+
+int64_t AudioSystem::mixedFrames() const {
+  return impl_->mixedFrames;
 }
 
 void AudioSystem::Register(AudioSource& source) {
@@ -377,43 +429,44 @@ void AudioSystem::EndOfFrame() {
   for (const auto& ref : sources_)
     if (AudioSource* s = ref.Get()) s->ApplyParameters();
 
+  // Whole mixed frames of this frame's real time move the voices on, so they reach their
+  // ends on the clock the rest of the engine runs on, mixed or not.
   const double now = engine_.time().realtimeSinceStartup;
-  const double elapsed = std::max(0.0, now - lastMixTime_);
-  lastMixTime_ = now;
-  if (impl_->output != Output::Silent || !impl_->renderSamples) return;
-  // With no voice playing there is nothing to advance: a silent level costs no mixing,
-  // unless the mix is being captured (its silence is part of the recording).
-  const bool anyPlaying =
-      std::any_of(impl_->voices.begin(), impl_->voices.end(),
-                  [](const auto& v) { return Impl::SourceState(v.second) == AL_PLAYING; });
-  if (!anyPlaying && !impl_->capture) {
-    pendingFrames_ = 0;
-    return;
-  }
-  // Mix (and drop) exactly the frames this frame's time covers, so voices reach their
-  // ends on the clock the rest of the engine runs on.
-  pendingFrames_ += elapsed * kSilentRate;
-  const auto frames = static_cast<ALCsizei>(std::floor(pendingFrames_));
+  pendingFrames_ += std::max(0.0, now - lastAdvanceTime_) * kSilentRate;
+  lastAdvanceTime_ = now;
+  const auto frames = static_cast<int64_t>(std::floor(pendingFrames_));
   if (frames <= 0) return;
-  pendingFrames_ -= frames;
+  pendingFrames_ -= static_cast<double>(frames);
+  impl_->Advance(frames);
+
+  // A sound device mixes by itself; the silent output mixes only into a capture, and then
+  // exactly the frames the voices just moved, silence included.
+  if (!impl_->capture) return;
   impl_->mixScratch.resize(static_cast<size_t>(frames) * 2);
-  impl_->renderSamples(impl_->device.get(), impl_->mixScratch.data(), frames);
-  if (impl_->capture &&
-      !impl_->capture->Append(impl_->mixScratch.data(), impl_->mixScratch.size())) {
+  impl_->renderSamples(impl_->device.get(), impl_->mixScratch.data(),
+                       static_cast<ALCsizei>(frames));
+  impl_->mixedFrames += frames;
+  if (!impl_->capture->Append(impl_->mixScratch.data(), impl_->mixScratch.size())) {
     engine_.log().Write("audio: the capture could not be written; it ends here");
-    impl_->capture.reset();
+    StopCapture();
   }
 }
 
 void AudioSystem::StartCapture(const std::filesystem::path& file) {
   if (impl_->output != Output::Silent || !impl_->renderSamples)
     throw AudioError("audio capture records the silent output of a headless run");
+  const bool wasMixing = impl_->mixing();
   impl_->capture = std::make_unique<WavWriter>(file, kSilentRate, 2);
-  pendingFrames_ = 0;
+  // The mixer takes the voices up where the engine has them.
+  if (!wasMixing)
+    for (auto& [id, v] : impl_->voices) impl_->Follow(v);
 }
 
 void AudioSystem::StopCapture() {
+  if (!impl_->capture) return;
   impl_->capture.reset();
+  // Nobody listens any more: the sources stop, the voices go on by the clock.
+  for (auto& [id, v] : impl_->voices) alSourceStop(v.source.get());
 }
 
 bool AudioSystem::capturing() const {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "crowd_settings.h"
 #include "nav_mesh_builder.h"
 #include "platform/core/codec.h"
 #include "platform/core/scene_object.h"
@@ -68,27 +69,6 @@ constexpr float kReaimRange = 3;
 // Within this much beyond its stopping distance an agent faces its target, not its motion.
 constexpr float kFaceRange = 0.3f;
 
-constexpr float kSeparationWeight = 2;
-
-dtCrowdAgentParams ParamsOf(const NavAgent& a) {
-  dtCrowdAgentParams p{};
-  p.radius = std::max(a.radius, 0.01f);
-  p.height = std::max(a.height, 0.01f);
-  p.maxAcceleration = std::max(a.acceleration, 0.0f);
-  p.maxSpeed = std::max(a.speed, 0.0f);
-  p.collisionQueryRange = p.radius * 12;
-  p.pathOptimizationRange = p.radius * 30;
-  // Separation acts over the whole query range, so a stronger weight keeps two agents from
-  // passing each other at all; the spawn jitter is what parts agents placed on one point
-  // (crowd_frame_bench measures the gaps and the cost).
-  p.separationWeight = kSeparationWeight;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  p.obstacleAvoidanceType = 3;
-  p.queryFilterType = 0;
-  return p;
-}
-
 // Agents placed on the very same point (several enemies brought to one spawn point) would
 // never part: the crowd's separation has no direction between two equal positions. Each
 // agent joins a little off its point instead, by an amount that depends only on its
@@ -126,8 +106,7 @@ struct NavWorld::Impl {
   void MakeCrowd(int newCapacity) {
     crowd.reset(dtAllocCrowd());
     capacity = newCapacity;
-    const float maxRadius = std::max(settings.agentRadius, 1.0f);
-    if (!crowd || !crowd->init(capacity, maxRadius, mesh.get())) {
+    if (!crowd || !crowd->init(capacity, CrowdGridRadius(settings), mesh.get())) {
       crowd.reset();
       capacity = 0;
     }
@@ -159,7 +138,7 @@ struct NavWorld::Impl {
     float nearest[3];
     const Vec3 feet = a.transform().position() - Vec3(0, a.baseOffset, 0);
     if (!Nearest(feet + SpawnJitter(a), kNearExtents, nearest)) return;
-    const dtCrowdAgentParams params = ParamsOf(a);
+    const dtCrowdAgentParams params = CrowdParamsOf(a);
     int index = crowd->addAgent(nearest, &params);
     if (index < 0) {
       Regrow(capacity * 2);
@@ -353,7 +332,7 @@ void NavWorld::AfterUpdate() {
     }
     if (a->speed != a->appliedSpeed_ || a->acceleration != a->appliedAcceleration_ ||
         a->radius != a->appliedRadius_ || a->height != a->appliedHeight_) {
-      const dtCrowdAgentParams params = ParamsOf(*a);
+      const dtCrowdAgentParams params = CrowdParamsOf(*a);
       im.crowd->updateAgentParameters(a->crowdIndex_, &params);
       im.ApplyParams(*a);
     }
@@ -392,6 +371,45 @@ void NavWorld::AfterUpdate() {
   // Strikes and shots later in this frame must see the agents' colliders where they are.
   if (physics::PhysicsWorld* physics = physics::PhysicsWorld::Of(engine_))
     physics->SyncTransforms();
+}
+
+// How agents keep clear of each other. The crowd finds an agent's neighbours among the
+// first 32 agents its proximity grid holds within the query range, and keeps the 6 nearest
+// of those; separation and collision act on them alone. Over 12 radii a packed crowd fills
+// the 32 with whoever comes first, often not the agents it touches, so agents stood inside
+// each other unseen, against walls and round the player. Over 6 radii the touching ones
+// are among the 32, and each query looks at fewer. The range is also how far ahead an
+// agent sees walls to avoid: 4 radii made the maze's runner cut corners differently, 8
+// let a pack in a corner stand inside each other again. crowd_frame_bench prints the gaps
+// between agents and the cost next to a raw crowd of these same settings.
+constexpr float kQueryRadii = 6;
+constexpr float kPathOptimizationRadii = 30;
+// Separation acts over the whole query range, so a stronger weight keeps two agents from
+// passing each other at all; the spawn jitter is what parts agents placed on one point.
+constexpr float kSeparationWeight = 2;
+
+dtCrowdAgentParams CrowdParamsOf(const NavAgent& a) {
+  dtCrowdAgentParams p{};
+  p.radius = std::max(a.radius, 0.01f);
+  p.height = std::max(a.height, 0.01f);
+  p.maxAcceleration = std::max(a.acceleration, 0.0f);
+  p.maxSpeed = std::max(a.speed, 0.0f);
+  p.collisionQueryRange = p.radius * kQueryRadii;
+  p.pathOptimizationRange = p.radius * kPathOptimizationRadii;
+  p.separationWeight = kSeparationWeight;
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                  DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  p.obstacleAvoidanceType = 3;
+  p.queryFilterType = 0;
+  return p;
+}
+
+// The mesh's agent radius, within what was measured to keep the touching agents among the
+// 32 the crowd looks at in a packed corner: grid cells 0.9 to 1.8 wide. Coarser cells
+// (a floor of 1 before: 3 wide) widen every query to whole cells, finer ones fill the 32
+// with the rows of cells that come first.
+float CrowdGridRadius(const NavMeshBuildSettings& settings) {
+  return std::clamp(settings.agentRadius, 0.3f, 0.6f);
 }
 
 void NavMeshSettings::Register(engine::TypeRegistry& registry) {

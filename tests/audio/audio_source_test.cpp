@@ -9,27 +9,21 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "tests/audio/audio_timeline.h"
 
 namespace {
-
-audio::PcmData Tone(float seconds) {
-  audio::PcmData pcm;
-  pcm.sampleRate = 22050;
-  const auto n = static_cast<size_t>(seconds * static_cast<float>(pcm.sampleRate));
-  for (size_t i = 0; i < n; ++i)
-    pcm.samples.push_back(static_cast<int16_t>(8000 * std::sin(static_cast<double>(i) * 0.05)));
-  return pcm;
-}
 
 class AudioSourceTest : public ::testing::Test {
  protected:
   AudioSourceTest() {
     audio::RegisterAudioTypes(engine_.types());
     audio::InstallAudio(engine_);
-    clip_ = audio::AudioClip::FromPcm("tone", Tone(0.5f));
+    clip_ = audio::AudioClip::FromPcm("tone", testing_support::Tone(0.5f));
   }
 
   audio::AudioSource& NewSource(bool loop = false, bool ignoreListenerPause = false) {
@@ -207,4 +201,53 @@ TEST_F(AudioSourceTest, CaptureRecordsTheMixOnTheEnginesClock) {
 TEST_F(AudioSourceTest, CaptureToAFolderThatIsNotThereIsRefused) {
   EXPECT_THROW(system().StartCapture("/nonexistent-folder/capture.wav"), audio::AudioError);
   EXPECT_FALSE(system().capturing());
+}
+
+// Nothing mixes a headless run that nobody records, yet the sources play, pause and end on
+// exactly the same frames as when a capture mixes every one of them.
+TEST(AudioTimeline, SourcesKeepTheSameTimeWhetherMixedOrNot) {
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("fpsgame-timeline-" + std::to_string(::getpid()) + ".wav");
+  const testing_support::AudioTimeline silent = testing_support::RunAudioScript({}, nullptr);
+  const testing_support::AudioTimeline mixed = testing_support::RunAudioScript({}, &file);
+  std::filesystem::remove(file);
+  EXPECT_EQ(silent.mixedFrames, 0);
+  EXPECT_NEAR(static_cast<double>(mixed.mixedFrames), 2.0 * 44100, 2);
+  ASSERT_EQ(silent.frames.size(), mixed.frames.size());
+  for (size_t i = 0; i < silent.frames.size(); ++i)
+    EXPECT_EQ(silent.frames[i], mixed.frames[i]) << "frame " << i;
+  // The half-second one-shot, started again at frame 15 and held by the listener over
+  // frames 40 to 54, is 0.483 s in at frame 58 and over at frame 59.
+  EXPECT_EQ(silent.frames[39].substr(0, 6), "10 417");
+  EXPECT_EQ(silent.frames[54].substr(0, 6), "10 417");
+  EXPECT_EQ(silent.frames[58].substr(0, 6), "10 483");
+  EXPECT_EQ(silent.frames[59].substr(0, 6), "00 0 1");
+}
+
+// A capture that starts while voices are under way hears each from where the engine has
+// it: the rest of a one-shot, nothing of a paused voice until it goes on.
+TEST_F(AudioSourceTest, CaptureTakesUpVoicesWhereTheyAre) {
+  audio::AudioSource& once = NewSource();
+  audio::AudioSource& held = NewSource(true);
+  once.Play();
+  held.Play();
+  engine_.RunSeconds(0.1);
+  held.Pause();
+  engine_.RunSeconds(0.2);  // once is 0.3 s in
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("fpsgame-capture-late-" + std::to_string(::getpid()) + ".wav");
+  system().StartCapture(file);
+  engine_.RunSeconds(0.4);
+  held.UnPause();
+  engine_.RunSeconds(0.3);
+  system().StopCapture();
+  const int64_t mixed = system().mixedFrames();
+  engine_.RunSeconds(0.2);
+  EXPECT_EQ(system().mixedFrames(), mixed) << "no mixing once the capture stops";
+  const audio::PcmData pcm = audio::LoadWavFile(file);
+  std::filesystem::remove(file);
+  EXPECT_NEAR(pcm.lengthSeconds(), 0.7f, 0.05f);
+  EXPECT_GT(Energy(pcm, 0.0, 0.15), 1000);   // the one-shot's last 0.2 s
+  EXPECT_LT(Energy(pcm, 0.25, 0.38), 10);    // over, and the paused voice silent
+  EXPECT_GT(Energy(pcm, 0.45, 0.65), 1000);  // the paused voice going on
 }

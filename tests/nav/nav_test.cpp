@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
@@ -163,6 +165,51 @@ TEST_F(NavTest, AgentsPlacedOnOnePointPartWays) {
   EXPECT_GT(Flat(a.transform().position(), b.transform().position()), 0.7f);
   EXPECT_GT(Flat(b.transform().position(), c.transform().position()), 0.7f);
   EXPECT_GT(Flat(a.transform().position(), c.transform().position()), 0.7f);
+}
+
+// A pack of chasers closing on one target ends round it shoulder to shoulder (radii 0.4 +
+// 0.4): in the open none stands inside another, in a corner of two walls the pack presses
+// together but still none stands on another.
+TEST_F(NavTest, APackRoundItsTargetStandsApart) {
+  Floor({24, 24});
+  Box("North", {0, 1, 6}, {24, 2, 0.4f});
+  Box("East", {6, 1, 0}, {0.4f, 2, 24});
+  ASSERT_TRUE(nav->Rebuild());
+  struct Case {
+    const char* where;
+    Vec3 target;
+    float closest;      // at least, between any two
+    float meanNearest;  // at least, from each to its nearest
+  };
+  for (const Case& c :
+       {Case{"open", {-3, 0, -3}, 0.6f, 0.75f}, Case{"corner", {5.2f, 0, 5.2f}, 0.3f, 0.6f}}) {
+    std::vector<NavAgent*> pack;
+    for (int i = 0; i < 48; ++i) {
+      NavAgent& a = Agent(std::string(c.where) + std::to_string(i),
+                          {-9 + static_cast<float>(i % 8), 0, -9 + static_cast<float>(i / 8)});
+      a.radius = 0.4f;
+      a.stoppingDistance = 0.75f;
+      pack.push_back(&a);
+    }
+    for (int frame = 0; frame < 600; ++frame) {
+      for (NavAgent* a : pack) a->SetDestination(c.target);
+      engine.RunFrames(1);
+    }
+    float closest = 100, nearestSum = 0, farthest = 0;
+    for (NavAgent* a : pack) {
+      float nearest = 100;
+      for (NavAgent* b : pack)
+        if (a != b)
+          nearest = std::min(nearest, Flat(a->transform().position(), b->transform().position()));
+      closest = std::min(closest, nearest);
+      nearestSum += nearest;
+      farthest = std::max(farthest, Flat(a->transform().position(), c.target));
+    }
+    EXPECT_GT(closest, c.closest) << c.where;
+    EXPECT_GT(nearestSum / static_cast<float>(pack.size()), c.meanNearest) << c.where;
+    EXPECT_LT(farthest, 8.0f) << c.where << ": the pack closed in";
+    for (NavAgent* a : pack) a->object().SetActive(false);
+  }
 }
 
 TEST_F(NavTest, SmallMovesOfTheDestinationKeepThePath) {
