@@ -227,6 +227,14 @@ TEST_P(WindowRenderTest, ShadowsOnlyDarkenAndFallWhereTheShapesBlockTheSun) {
   }
   EXPECT_GT(darker, 3000u);  // the shapes' shadows on the ground and their own far sides
   EXPECT_LT(brighter, 50u);
+  // Open ground in front of the shapes and the sky stay as they were: shadows fall only
+  // where something blocks the sun.
+  for (const auto& [x, y] : {std::pair{640, 30}, std::pair{100, 200}, std::pair{1200, 700}}) {
+    const uint8_t* a = lit.At(x, y);
+    const uint8_t* b = unshadowed.At(x, y);
+    EXPECT_NEAR(a[0] + a[1] + a[2], b[0] + b[1] + b[2], 12) << x << ", " << y;
+  }
+  EXPECT_LT(darker, lit.rgb.size() / 3 / 4);
 }
 
 TEST_P(WindowRenderTest, DrawFiguresCountTheFrameAndTheDesktopTimesTheGpu) {
@@ -348,6 +356,7 @@ TEST_P(WindowMaterialTest, StaticShapesMergeIntoFewerDrawsThatLookTheSame) {
 
   // A static shape that moves after all is not left behind in the merge.
   scene.renderer().SetFeatures({});
+  scene.engine().RunFrames(1);  // merged again
   scene.engine().Find("C4")->transform().SetPosition({0, 0.5, -20});
   const Picture moved = scene.Capture("moved.png");
   differing = 0;
@@ -359,32 +368,36 @@ TEST_P(WindowMaterialTest, StaticShapesMergeIntoFewerDrawsThatLookTheSame) {
 TEST_P(WindowMaterialTest, TexturesRepeatByWorldSizeInsteadOfStretching) {
   SceneWindow scene(GetParam(), kCrates, WriteHalfBlackTexture);
   if (!scene.skipReason().empty()) GTEST_SKIP() << scene.skipReason();
-  const Picture pic = scene.Capture();
-  // Along the screen's middle row the 8-unit floor shows its 1-unit texture 8 times: 16
-  // changes between dark and light (a stretched texture would show 2).
-  const int y = pic.height / 2;
-  int darkest = 255 * 3, brightest = 0;
-  for (int x = 0; x < pic.width; ++x) {
-    const uint8_t* p = pic.At(x, y);
-    darkest = std::min(darkest, p[0] + p[1] + p[2]);
-    brightest = std::max(brightest, p[0] + p[1] + p[2]);
-  }
-  ASSERT_GT(brightest - darkest, 200);  // the sun lights the white half well
-  // Counted with a margin each way, so the filtered edges count once; the grey around
-  // the floor counts as dark.
-  const int high = darkest + (brightest - darkest) * 7 / 10;
-  const int low = darkest + (brightest - darkest) * 3 / 10;
-  int changes = 0;
-  bool light = false;
-  for (int x = 0; x < pic.width; ++x) {
-    const uint8_t* p = pic.At(x, y);
-    const int v = p[0] + p[1] + p[2];
-    if ((v > high && !light) || (v < low && light)) {
-      light = !light;
-      ++changes;
+  // Merged (the repeat is worked out when merging) and drawn on its own (in the shader).
+  for (const bool merged : {true, false}) {
+    scene.renderer().SetFeatures({.staticBatching = merged});
+    const Picture pic = scene.Capture();
+    // Along the screen's middle row the 8-unit floor shows its 1-unit texture 8 times: 16
+    // changes between dark and light (a stretched texture would show 2).
+    const int y = pic.height / 2;
+    int darkest = 255 * 3, brightest = 0;
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* p = pic.At(x, y);
+      darkest = std::min(darkest, p[0] + p[1] + p[2]);
+      brightest = std::max(brightest, p[0] + p[1] + p[2]);
     }
+    ASSERT_GT(brightest - darkest, 200);  // the sun lights the white half well
+    // Counted with a margin each way, so the filtered edges count once; the grey around
+    // the floor counts as dark.
+    const int high = darkest + (brightest - darkest) * 7 / 10;
+    const int low = darkest + (brightest - darkest) * 3 / 10;
+    int changes = 0;
+    bool light = false;
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* p = pic.At(x, y);
+      const int v = p[0] + p[1] + p[2];
+      if ((v > high && !light) || (v < low && light)) {
+        light = !light;
+        ++changes;
+      }
+    }
+    EXPECT_NEAR(changes, 16, 2) << (merged ? "merged" : "on its own");
   }
-  EXPECT_NEAR(changes, 16, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, WindowMaterialTest, ::testing::Values(false, true),
