@@ -270,6 +270,49 @@ Surface Plaster(const Frame& frame) {
   return s;
 }
 
+Surface Concrete(const Frame& frame) {
+  const int size = frame.size;
+  constexpr uint32_t kSeed = 555;
+  Surface s = Blank(size, {});
+  const Rgb base = Hex(0x9A9A96), streakColour = Hex(0x6E6E6A);
+  const float scale = static_cast<float>(size) / 256.0f;
+  const float panel = static_cast<float>(size) / 2.0f;  // cast in 1 m panels, 2 x 2 a tile
+  const float tieInset = panel / 6.0f, tieRadius = 2.2f * scale;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float u = frame.U(x), v = frame.V(y);
+      const float broad = Fbm(u, v, {3, 3, 4, 0.55f}, kSeed);
+      const float grain = ValueNoise(u, v, size, size, kSeed + 1);
+      // Rain streaks: noise stretched down the wall.
+      const float streaks = SmoothStep(0.55f, 0.8f, Fbm(u, v, {24, 2, 3, 0.5f}, kSeed + 2));
+      Rgb c = Scale(base, (0.86f + 0.22f * broad) * (0.94f + 0.1f * grain));
+      c = Mix(c, streakColour, streaks * 0.35f);
+      float height = 0.6f + 0.04f * grain;
+      // Air bubbles left by the pour.
+      const Cell bubble = Cellular(u, v, 40, kSeed + 3);
+      if (Hash01(kSeed + 4, bubble.cellX, bubble.cellY) < 0.25f) {
+        const float pit = SmoothStep(0.09f, 0.03f, bubble.nearest);
+        c = Scale(c, 1.0f - 0.35f * pit);
+        height -= 0.3f * pit;
+      }
+      // Joints between the panels, and the form ties' holes in from the corners.
+      const float px = Fract(u * 2.0f) * panel, py = Fract(v * 2.0f) * panel;
+      const float edge = std::min(std::min(px, panel - px), std::min(py, panel - py));
+      const float joint = SmoothStep(0.6f * scale, 1.6f * scale, edge);
+      c = Scale(c, 0.6f + 0.4f * joint);
+      height *= 0.5f + 0.5f * joint;
+      const float tx = std::fabs(std::min(px, panel - px) - tieInset);
+      const float ty = std::fabs(std::min(py, panel - py) - tieInset);
+      const float tie = Clamp01(tieRadius + 0.5f - std::sqrt(tx * tx + ty * ty));
+      c = Scale(c, 1.0f - 0.45f * tie);
+      height -= 0.4f * tie;
+      s.colour.At(x, y) = c;
+      s.height.At(x, y) = height;
+    }
+  }
+  return s;
+}
+
 // --- Hedges -----------------------------------------------------------------------------
 
 Surface Leaves(const Frame& frame) {
@@ -519,7 +562,9 @@ const std::vector<TextureRecipe>& Catalogue() {
       {"gravel", "ground: dirt paths and yards", 2.0f, 256, 3.0f, 0.7f, Gravel},
       {"paving", "ground: paved squares and floors", 2.0f, 256, 4.0f, 0.35f, Paving},
       {"bricks", "walls: brick buildings and garden walls", 1.0f, 256, 4.0f, 0.3f, Bricks},
-      {"plaster", "walls: rendered, concrete and indoor walls", 2.0f, 256, 0.0f, 0.0f, Plaster},
+      {"plaster", "walls: rendered and indoor walls", 2.0f, 256, 0.0f, 0.0f, Plaster},
+      {"concrete", "walls: bare concrete, bunkers and retaining walls", 2.0f, 256, 3.0f, 0.4f,
+       Concrete},
       {"leaves", "hedges and bushes", 1.0f, 256, 0.0f, 0.0f, Leaves},
       {"planks", "wood: crates, doors, floors and fences", 1.0f, 256, 3.0f, 0.25f, Planks},
       {"metal_brushed", "metal: bare steel, weapons and fittings", 1.0f, 256, 0.6f, 0.0f,
