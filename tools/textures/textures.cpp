@@ -29,8 +29,9 @@ Rgb Hex(uint32_t rgb) {
           static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f};
 }
 
-// A cell of a running bond (bricks, slabs): rows of equal cells, every other row shifted
-// by `shift` of a cell. Counts are whole numbers, so the bond repeats at the tile's edge.
+// A cell of a running bond (bricks, slabs): rows of equal cells, every other row moved
+// along by `rowOffset` of a cell. Counts are whole numbers and the rows even, so the bond
+// repeats at the tile's edge.
 struct BondCell {
   int row = 0;
   int column = 0;        // wrapped into 0..columns-1
@@ -39,13 +40,13 @@ struct BondCell {
   float edgePixels = 0;  // distance to the nearest joint line, in pixels
 };
 
-BondCell Bond(float u, float v, int columns, int rows, float shift, int size) {
+BondCell Bond(float u, float v, int columns, int rows, float rowOffset, int size) {
   const float y = v * static_cast<float>(rows);
-  const int row = static_cast<int>(std::floor(y));
-  const float x = u * static_cast<float>(columns) + (row % 2 == 1 ? shift : 0.0f);
+  const int row = Wrap(static_cast<int>(std::floor(y)), rows);
+  const float x = u * static_cast<float>(columns) + (row % 2 == 1 ? rowOffset : 0.0f);
   const int column = static_cast<int>(std::floor(x));
   BondCell cell;
-  cell.row = Wrap(row, rows);
+  cell.row = row;
   cell.column = Wrap(column, columns);
   cell.localX = x - std::floor(x);
   cell.localY = y - std::floor(y);
@@ -359,6 +360,9 @@ Surface Leaves(const Frame& frame) {
         const float rim = 0.75f + 0.25f * SmoothStep(1.0f, 0.6f, r);
         Rgb& pixel = s.colour.At(x, y);
         pixel = Mix(pixel, Scale(tint, lit * rib * rim), coverage);
+        // Later leaves lie further out; each one bulges along its midrib.
+        float& h = s.height.At(x, y);
+        h += (0.3f + 0.6f * depth + 0.1f * (1.0f - r) - h) * coverage;
       }
     }
   }
@@ -565,7 +569,7 @@ const std::vector<TextureRecipe>& Catalogue() {
       {"plaster", "walls: rendered and indoor walls", 2.0f, 256, 0.0f, 0.0f, Plaster},
       {"concrete", "walls: bare concrete, bunkers and retaining walls", 2.0f, 256, 3.0f, 0.4f,
        Concrete},
-      {"leaves", "hedges and bushes", 1.0f, 256, 0.0f, 0.0f, Leaves},
+      {"leaves", "hedges and bushes", 1.0f, 256, 2.0f, 0.0f, Leaves},
       {"planks", "wood: crates, doors, floors and fences", 1.0f, 256, 3.0f, 0.25f, Planks},
       {"metal_brushed", "metal: bare steel, weapons and fittings", 1.0f, 256, 0.6f, 0.0f,
        BrushedMetal},
