@@ -18,11 +18,14 @@ engine::Vec2 ReadPath(const ControlPath& c, const InputSystem& s) {
   switch (c.device) {
     case Device::None:
       return {0, 0};
+    // A key or button that went down since the last frame reads pressed for this frame
+    // even if it is already up again, so a tap quicker than a frame is still a press
+    // (and its release is heard the next frame).
     case Device::Keyboard:
-      return {s.GetKey(c.key) ? 1.0f : 0.0f, 0};
+      return {s.GetKey(c.key) || s.GetKeyDown(c.key) ? 1.0f : 0.0f, 0};
     case Device::MouseButton:
       if (s.mouseHeldByUi()) return {0, 0};
-      return {s.GetMouseButton(c.button) ? 1.0f : 0.0f, 0};
+      return {s.GetMouseButton(c.button) || s.GetMouseButtonDown(c.button) ? 1.0f : 0.0f, 0};
     case Device::MouseDelta: {
       if (s.mouseHeldByUi()) return {0, 0};
       const engine::Vec2 d = s.mouseDelta();

@@ -112,21 +112,7 @@ class ControllerTest : public MovementTest {
 
   // The player with the controller; its first frames have run when this returns.
   void SpawnCharacter(engine::Vec3 feet = {0, 0, 0}) {
-    player = &engine.CreateObject("Player");
-    player->SetActive(false);
-    player->SetLayer(kPlayerLayer);
-    player->transform().SetPosition(feet);
-    capsule = player->AddComponent<physics::CharacterCapsule>();
-    capsule->center = {0, 1, 0};
-    capsule->height = 2;
-    capsule->radius = 0.4f;
-    movement = player->AddComponent<FPSMovement>();
-    movement->movementSettings = settings.get();
-    animator = player->AddComponent<engine::Animator>();
-    animator->SetController(library->GetAsset<engine::AnimatorController>("CharacterAnimator"));
-    table = player->AddComponent<engine::InputPropertyTable>();
-    table->SetConfig(library->GetAsset<engine::InputPropertyConfig>("CharacterInputProperties"));
-    player->AddComponent<input::PlayerInput>()->actions = &controls;
+    CreateMovingBody(feet);
     player->AddComponent<engine::OverlayClipPlayer>();
     poseAnimator = player->AddComponent<engine::LayeredPoseAnimator>();
     controller = player->AddComponent<FPSController>();

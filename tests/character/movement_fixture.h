@@ -74,6 +74,18 @@ class MovementTest : public ::testing::Test {
 
   // Creates the player at `feet`, facing +z; its first frame runs in the next frame.
   void SpawnPlayer(engine::Vec3 feet = {0, 0, 0}) {
+    CreateMovingBody(feet);
+    WireHooks();
+    // A controller that lets every action through, as the character controller does while
+    // no action runs.
+    movement->_sprintActionCondition.push_back([] { return true; });
+    player->SetActive(true);
+    engine.RunFrames(2);
+  }
+
+  // The hidden player object with the capsule, the movement component, its animator, the
+  // property table and the player input: what every character fixture starts from.
+  void CreateMovingBody(engine::Vec3 feet) {
     player = &engine.CreateObject("Player");
     player->SetActive(false);
     player->SetLayer(kPlayerLayer);
@@ -89,12 +101,6 @@ class MovementTest : public ::testing::Test {
     table = player->AddComponent<engine::InputPropertyTable>();
     table->SetConfig(library->GetAsset<engine::InputPropertyConfig>("CharacterInputProperties"));
     player->AddComponent<input::PlayerInput>()->actions = &controls;
-    WireHooks();
-    // A controller that lets every action through, as the character controller does while
-    // no action runs.
-    movement->_sprintActionCondition.push_back([] { return true; });
-    player->SetActive(true);
-    engine.RunFrames(2);
   }
 
   // Level geometry is posed when it joins the world: built hidden, then shown.

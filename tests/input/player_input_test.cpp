@@ -94,6 +94,15 @@ TEST_F(PlayerInputTest, ButtonsSendPressAndReleaseTriggersOnlyThePress) {
   EXPECT_THAT(Frame(), ElementsAre("Reload"));
   in().OnKey(Key::R, false);
   EXPECT_THAT(Frame(), ElementsAre());  // a trigger handler hears presses only
+
+  // Taps quicker than a frame: pressed in the frame they happen, released in the next.
+  in().OnMouseButton(input::MouseButton::Left, true);
+  in().OnMouseButton(input::MouseButton::Left, false);
+  EXPECT_THAT(Frame(), ElementsAre("Fire pressed"));
+  EXPECT_THAT(Frame(), ElementsAre("Fire released"));
+  in().OnKey(Key::R, true);
+  in().OnKey(Key::R, false);
+  EXPECT_THAT(Frame(), ElementsAre("Reload"));
 }
 
 TEST_F(PlayerInputTest, ValuesSendEveryChangeEndingWithZero) {
