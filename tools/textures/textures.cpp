@@ -392,10 +392,24 @@ Surface Planks(const Frame& frame) {
       const uint32_t boardSeed = Hash(kSeed + 1, plank, board);
       // Grain: noise stretched along the board, folded into growth rings.
       const float warp = Fbm(u, v, {kPlanks * 2, 2, 3, 0.5f}, boardSeed);
-      const float rings = Fract(localX * 7.0f + warp * 3.0f + Hash01(boardSeed, 1, 1));
+      // Some boards have a knot, away from their ends, which the grain flows around.
+      float knot = 0.0f, knotCore = 0.0f;
+      if (Hash01(boardSeed, 3, 3) < 0.6f) {
+        const float knotAcross = (0.25f + 0.5f * Hash01(boardSeed, 4, 4) - localX) * plankW;
+        const float knotAlong =
+            (0.5f * static_cast<float>(board) + 0.1f + 0.3f * Hash01(boardSeed, 5, 5) - along) *
+            static_cast<float>(size) / 1.8f;  // rounder across than along
+        const float d = std::sqrt(knotAcross * knotAcross + knotAlong * knotAlong);
+        const float reach = 10.0f * static_cast<float>(size) / 256.0f;
+        knot = Clamp01(1.0f - d / reach);
+        knotCore = SmoothStep(0.45f * reach, 0.2f * reach, d);
+      }
+      const float rings =
+          Fract(localX * 7.0f + warp * 3.0f + Hash01(boardSeed, 1, 1) + 2.5f * knot * knot);
       const float ring = SmoothStep(0.0f, 0.15f, rings) * SmoothStep(0.55f, 0.2f, rings);
       const float fibre = ValueNoise(u, v, size, 16, boardSeed + 3);
       Rgb wood = Mix(woodLight, woodDark, 0.5f * ring + 0.4f * fibre * fibre);
+      wood = Mix(wood, Scale(woodDark, 0.7f), 0.8f * knotCore);
       wood = Scale(wood, 0.85f + 0.3f * Hash01(boardSeed, 2, 2));
       // Edges: the gap between columns and the joint across each board.
       const float sideEdge = std::min(localX, 1.0f - localX) * plankW;
