@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -140,35 +142,50 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-// The README's table gives every texture's world size, which the renderer tiles by; it
-// must agree with the generator's own index.
-TEST(TextureCatalogue, ReadmeAndIndexGiveEveryTexturesWorldSize) {
+// The README's table gives every texture's world size, which the renderer tiles by, and
+// which have a normal map: it must agree with the catalogue.
+TEST(TextureCatalogue, ReadmeGivesEveryTexturesWorldSize) {
   const char* content = std::getenv("FPS_CONTENT_DIR");
   ASSERT_NE(content, nullptr);
-  const std::string root = std::string(content) + "/..";
-  const std::string readme = ReadText(root + "/tools/textures/README.md");
+  const std::string readme = ReadText(std::string(content) + "/../tools/textures/README.md");
   ASSERT_FALSE(readme.empty());
-  std::string index;
-  for (const OutputFile& file : GenerateAll())
-    if (file.name == "textures.json") index.assign(file.bytes.begin(), file.bytes.end());
   for (const TextureRecipe& recipe : Catalogue()) {
     std::ostringstream metres;
     metres << recipe.metresPerTile;
-    const std::string row = "| `" + recipe.name + "` |";
-    const size_t at = readme.find(row);
+    const size_t at = readme.find("| `" + recipe.name + "` |");
     ASSERT_NE(at, std::string::npos) << recipe.name << " has no row in the README";
     const std::string line = readme.substr(at, readme.find('\n', at) - at);
     EXPECT_NE(line.find("| " + metres.str() + " |"), std::string::npos)
         << recipe.name << ": the README's row does not give " << metres.str() << " m: " << line;
+    EXPECT_NE(line.find("| " + std::to_string(recipe.size) + " |"), std::string::npos)
+        << recipe.name << ": the README's row does not give " << recipe.size << " pixels";
     EXPECT_EQ(line.find("normal") != std::string::npos, recipe.reliefStrength > 0.0f)
         << recipe.name << ": the README's row and the catalogue differ on the normal map";
-    const std::string entry = "{\"name\": \"" + recipe.name + "\"";
-    const size_t inIndex = index.find(entry);
-    ASSERT_NE(inIndex, std::string::npos) << recipe.name;
-    const std::string indexLine = index.substr(inIndex, index.find('\n', inIndex) - inIndex);
-    EXPECT_NE(indexLine.find("\"metresPerTile\": " + metres.str() + "}"), std::string::npos)
-        << indexLine;
   }
+}
+
+// textures.json, which the renderer reads, names exactly the files the generator writes,
+// with each texture's world size.
+TEST(TextureCatalogue, IndexNamesEveryFileWritten) {
+  const std::vector<OutputFile> files = GenerateAll();
+  std::set<std::string> written, named = {"textures.json"};
+  nlohmann::json index;
+  for (const OutputFile& file : files) {
+    written.insert(file.name);
+    if (file.name == "textures.json") index = nlohmann::json::parse(file.bytes);
+  }
+  ASSERT_TRUE(index.contains("textures"));
+  ASSERT_EQ(index["textures"].size(), Catalogue().size());
+  for (size_t i = 0; i < Catalogue().size(); ++i) {
+    const TextureRecipe& recipe = Catalogue()[i];
+    const nlohmann::json& entry = index["textures"][i];
+    EXPECT_EQ(entry.at("name"), recipe.name);
+    EXPECT_FLOAT_EQ(entry.at("metresPerTile").get<float>(), recipe.metresPerTile) << recipe.name;
+    named.insert(entry.at("colour").get<std::string>());
+    EXPECT_EQ(entry.contains("normal"), recipe.reliefStrength > 0.0f) << recipe.name;
+    if (entry.contains("normal")) named.insert(entry.at("normal").get<std::string>());
+  }
+  EXPECT_EQ(named, written);
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ Rgb Hex(uint32_t rgb) {
           static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f};
 }
 
-// A cell of a running bond (bricks, slabs): rows of equal cells, every other row shifted
-// by `shift` of a cell. Counts are whole numbers, so the bond repeats at the tile's edge.
+// A cell of a running bond (bricks, slabs): rows of equal cells, every other row moved
+// along by `rowOffset` of a cell. Counts are whole numbers and the rows even, so the bond
+// repeats at the tile's edge.
 struct BondCell {
   int row = 0;
   int column = 0;        // wrapped into 0..columns-1
@@ -39,13 +40,13 @@ struct BondCell {
   float edgePixels = 0;  // distance to the nearest joint line, in pixels
 };
 
-BondCell Bond(float u, float v, int columns, int rows, float shift, int size) {
+BondCell Bond(float u, float v, int columns, int rows, float rowOffset, int size) {
   const float y = v * static_cast<float>(rows);
-  const int row = static_cast<int>(std::floor(y));
-  const float x = u * static_cast<float>(columns) + (row % 2 == 1 ? shift : 0.0f);
+  const int row = Wrap(static_cast<int>(std::floor(y)), rows);
+  const float x = u * static_cast<float>(columns) + (row % 2 == 1 ? rowOffset : 0.0f);
   const int column = static_cast<int>(std::floor(x));
   BondCell cell;
-  cell.row = Wrap(row, rows);
+  cell.row = row;
   cell.column = Wrap(column, columns);
   cell.localX = x - std::floor(x);
   cell.localY = y - std::floor(y);
@@ -270,6 +271,49 @@ Surface Plaster(const Frame& frame) {
   return s;
 }
 
+Surface Concrete(const Frame& frame) {
+  const int size = frame.size;
+  constexpr uint32_t kSeed = 555;
+  Surface s = Blank(size, {});
+  const Rgb base = Hex(0x9A9A96), streakColour = Hex(0x6E6E6A);
+  const float scale = static_cast<float>(size) / 256.0f;
+  const float panel = static_cast<float>(size) / 2.0f;  // cast in 1 m panels, 2 x 2 a tile
+  const float tieInset = panel / 6.0f, tieRadius = 2.2f * scale;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float u = frame.U(x), v = frame.V(y);
+      const float broad = Fbm(u, v, {3, 3, 4, 0.55f}, kSeed);
+      const float grain = ValueNoise(u, v, size, size, kSeed + 1);
+      // Rain streaks: noise stretched down the wall.
+      const float streaks = SmoothStep(0.55f, 0.8f, Fbm(u, v, {24, 2, 3, 0.5f}, kSeed + 2));
+      Rgb c = Scale(base, (0.86f + 0.22f * broad) * (0.94f + 0.1f * grain));
+      c = Mix(c, streakColour, streaks * 0.35f);
+      float height = 0.6f + 0.04f * grain;
+      // Air bubbles left by the pour.
+      const Cell bubble = Cellular(u, v, 40, kSeed + 3);
+      if (Hash01(kSeed + 4, bubble.cellX, bubble.cellY) < 0.25f) {
+        const float pit = SmoothStep(0.09f, 0.03f, bubble.nearest);
+        c = Scale(c, 1.0f - 0.35f * pit);
+        height -= 0.3f * pit;
+      }
+      // Joints between the panels, and the form ties' holes in from the corners.
+      const float px = Fract(u * 2.0f) * panel, py = Fract(v * 2.0f) * panel;
+      const float edge = std::min(std::min(px, panel - px), std::min(py, panel - py));
+      const float joint = SmoothStep(0.6f * scale, 1.6f * scale, edge);
+      c = Scale(c, 0.6f + 0.4f * joint);
+      height *= 0.5f + 0.5f * joint;
+      const float tx = std::fabs(std::min(px, panel - px) - tieInset);
+      const float ty = std::fabs(std::min(py, panel - py) - tieInset);
+      const float tie = Clamp01(tieRadius + 0.5f - std::sqrt(tx * tx + ty * ty));
+      c = Scale(c, 1.0f - 0.45f * tie);
+      height -= 0.4f * tie;
+      s.colour.At(x, y) = c;
+      s.height.At(x, y) = height;
+    }
+  }
+  return s;
+}
+
 // --- Hedges -----------------------------------------------------------------------------
 
 Surface Leaves(const Frame& frame) {
@@ -316,6 +360,9 @@ Surface Leaves(const Frame& frame) {
         const float rim = 0.75f + 0.25f * SmoothStep(1.0f, 0.6f, r);
         Rgb& pixel = s.colour.At(x, y);
         pixel = Mix(pixel, Scale(tint, lit * rib * rim), coverage);
+        // Later leaves lie further out; each one bulges along its midrib.
+        float& h = s.height.At(x, y);
+        h += (0.3f + 0.6f * depth + 0.1f * (1.0f - r) - h) * coverage;
       }
     }
   }
@@ -345,10 +392,24 @@ Surface Planks(const Frame& frame) {
       const uint32_t boardSeed = Hash(kSeed + 1, plank, board);
       // Grain: noise stretched along the board, folded into growth rings.
       const float warp = Fbm(u, v, {kPlanks * 2, 2, 3, 0.5f}, boardSeed);
-      const float rings = Fract(localX * 7.0f + warp * 3.0f + Hash01(boardSeed, 1, 1));
+      // Some boards have a knot, away from their ends, which the grain flows around.
+      float knot = 0.0f, knotCore = 0.0f;
+      if (Hash01(boardSeed, 3, 3) < 0.6f) {
+        const float knotAcross = (0.25f + 0.5f * Hash01(boardSeed, 4, 4) - localX) * plankW;
+        const float knotAlong =
+            (0.5f * static_cast<float>(board) + 0.1f + 0.3f * Hash01(boardSeed, 5, 5) - along) *
+            static_cast<float>(size) / 1.8f;  // rounder across than along
+        const float d = std::sqrt(knotAcross * knotAcross + knotAlong * knotAlong);
+        const float reach = 10.0f * static_cast<float>(size) / 256.0f;
+        knot = Clamp01(1.0f - d / reach);
+        knotCore = SmoothStep(0.45f * reach, 0.2f * reach, d);
+      }
+      const float rings =
+          Fract(localX * 7.0f + warp * 3.0f + Hash01(boardSeed, 1, 1) + 2.5f * knot * knot);
       const float ring = SmoothStep(0.0f, 0.15f, rings) * SmoothStep(0.55f, 0.2f, rings);
       const float fibre = ValueNoise(u, v, size, 16, boardSeed + 3);
       Rgb wood = Mix(woodLight, woodDark, 0.5f * ring + 0.4f * fibre * fibre);
+      wood = Mix(wood, Scale(woodDark, 0.7f), 0.8f * knotCore);
       wood = Scale(wood, 0.85f + 0.3f * Hash01(boardSeed, 2, 2));
       // Edges: the gap between columns and the joint across each board.
       const float sideEdge = std::min(localX, 1.0f - localX) * plankW;
@@ -519,8 +580,10 @@ const std::vector<TextureRecipe>& Catalogue() {
       {"gravel", "ground: dirt paths and yards", 2.0f, 256, 3.0f, 0.7f, Gravel},
       {"paving", "ground: paved squares and floors", 2.0f, 256, 4.0f, 0.35f, Paving},
       {"bricks", "walls: brick buildings and garden walls", 1.0f, 256, 4.0f, 0.3f, Bricks},
-      {"plaster", "walls: rendered, concrete and indoor walls", 2.0f, 256, 0.0f, 0.0f, Plaster},
-      {"leaves", "hedges and bushes", 1.0f, 256, 0.0f, 0.0f, Leaves},
+      {"plaster", "walls: rendered and indoor walls", 2.0f, 256, 0.0f, 0.0f, Plaster},
+      {"concrete", "walls: bare concrete, bunkers and retaining walls", 2.0f, 256, 3.0f, 0.4f,
+       Concrete},
+      {"leaves", "hedges and bushes", 1.0f, 256, 2.0f, 0.0f, Leaves},
       {"planks", "wood: crates, doors, floors and fences", 1.0f, 256, 3.0f, 0.25f, Planks},
       {"metal_brushed", "metal: bare steel, weapons and fittings", 1.0f, 256, 0.6f, 0.0f,
        BrushedMetal},
