@@ -50,8 +50,11 @@ const char* UsageText() {
   return "usage: fpsgame [--headless] [--scene NAME|INDEX] [--seed N] [--fixed-dt S]\n"
          "         [--seconds T | --frames N] [--script FILE] [--log FILE] [--host-log FILE]\n"
          "         [--host desktop|jvm|none] [--auto-reward S] [--data-dir DIR] [--content DIR]\n"
-         "         [--autoplay] [--report FILE] [--record FILE] [--touch-ui] [--screen WxH]\n"
-         "         [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture FILE] [--help]\n";
+         "         [--autoplay] [--report FILE] [--record FILE] [--touch-ui] [--screen WxH | "
+         "--window WxH]\n"
+         "         [--fullscreen] [--screenshot T:FILE] [--fps-cap N] [--gles] [--audio-capture "
+         "FILE]\n"
+         "         [--help]\n";
 }
 
 Options ParseOptions(int argc, const char* const* argv, std::filesystem::path defaultContentDir) {
@@ -75,12 +78,16 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
       o.help = true;
     else if (flag == "--autoplay")
       o.autoplay = true;
+    else if (flag == "--fullscreen")
+      o.fullscreen = true;
     else if (flag == "--gles")
       o.gles = true;
     else if (flag == "--touch-ui")
       o.touchUi = true;
     else if (flag == "--screen")
       o.screen = ParseScreen(flag, value());
+    else if (flag == "--window")
+      o.window = ParseScreen(flag, value());
     else if (flag == "--report")
       o.report = value();
     else if (flag == "--record")
@@ -133,6 +140,13 @@ Options ParseOptions(int argc, const char* const* argv, std::filesystem::path de
         "recorded yet");
   if (o.audioCapture && !o.headless)
     throw UsageError("--audio-capture records headless runs (add --headless)");
+  if (o.headless && o.window)
+    throw UsageError("--window sizes the window; a headless run's screen is --screen WxH");
+  if (!o.headless && o.screen)
+    throw UsageError("--screen is a headless run's screen; the window's size is --window WxH");
+  if (o.window && o.fullscreen) throw UsageError("give --window WxH or --fullscreen, not both");
+  if (o.headless && o.fullscreen)
+    throw UsageError("--fullscreen is for the window; headless runs have none");
   if (o.headless && o.fpsCap)
     throw UsageError("--fps-cap paces the window; headless runs take --fixed-dt steps");
   if (o.headless && o.gles)

@@ -31,10 +31,14 @@ struct Options {
   std::optional<std::filesystem::path> dataDir;
   std::filesystem::path contentDir;
   bool autoplay = false;
+  // The window covers the whole display (refused for headless runs, which have none).
+  bool fullscreen = false;
   // Show the on-screen touch controls from the start (they also show at the first touch).
   bool touchUi = false;
-  // The window's size, or the simulated screen of a headless run; none: 1280 x 720.
+  // --screen WxH: the simulated screen of a headless run; none: 1280 x 720.
   std::optional<std::pair<int, int>> screen;
+  // --window WxH: the window's size when it opens (it can be resized); none: 1280 x 720.
+  std::optional<std::pair<int, int>> window;
   // --report FILE: one JSON line of results per match.
   std::optional<std::filesystem::path> report;
   // --record FILE: the bot's input actions as an automation script that replays the run.

@@ -175,7 +175,8 @@ int RunWindow(Session& session) {
   try {
     render::WindowOptions windowOptions;
     windowOptions.gles = session.options().gles;
-    if (const auto& screen = session.options().screen) {
+    windowOptions.fullscreen = session.options().fullscreen;
+    if (const auto& screen = session.options().window) {
       windowOptions.width = screen->first;
       windowOptions.height = screen->second;
     }
@@ -211,6 +212,18 @@ int RunWindow(Session& session) {
       return false;
     });
   }
+  // A resize asked for by a script changes the window; its resize event does the rest, as
+  // when the player drags the window's edge.
+  if (engine::Application* application = engine::Application::Of(engine)) {
+    SDL_Window* handle = window->handle();
+    application->SetResizer([handle, &engine](int w, int h) {
+      if (SDL_GetWindowFlags(handle) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
+        engine.log().Write("window: a fullscreen window keeps the display's size");
+        return;
+      }
+      SDL_SetWindowSize(handle, w, h);
+    });
+  }
   WindowEvents events(engine, *window);
   const double rate = session.options().fpsCap.value_or(DisplayRate(window->handle()));
   FramePacer pacer(1.0 / rate);
@@ -231,6 +244,8 @@ int RunWindow(Session& session) {
       window->DrawableSize(width, height);
       engine.SetScreenSize(width, height);
       renderer->SetFramebufferSize(width, height);
+      engine.log().Write("window: resized to " + std::to_string(width) + "x" +
+                         std::to_string(height));
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -10,6 +10,17 @@ if(ANDROID)
   set(ENV{PKG_CONFIG_LIBDIR} "${FPS_ANDROID_DEPS}/${ANDROID_ABI}/lib/pkgconfig")
   set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 endif()
+# A cross build's sysroot headers are searched by the compiler itself and must never come
+# back as -isystem flags (those go before the C++ library's own headers and break its
+# #include_next). CMake learns them from the compiler, but a compiler cache with a base
+# folder (CCACHE_BASEDIR) rewrites the sysroot to a relative path, so they are named here.
+if(CMAKE_SYSROOT)
+  foreach(lang C CXX)
+    foreach(dir ${FPS_SYSROOT_INCLUDE_DIRS})
+      list(APPEND CMAKE_${lang}_IMPLICIT_INCLUDE_DIRECTORIES "${dir}")
+    endforeach()
+  endforeach()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 if(NOT ANDROID)

@@ -1,5 +1,6 @@
 #include "enemies/enemy_control.h"
 
+#include "game/match_events.h"
 #include "platform/anim/animator.h"
 #include "platform/core/codec.h"
 #include "platform/nav/nav_agent.h"
@@ -83,6 +84,18 @@ void EnemyControl::enemyHit() {
   if (!hit || !hit->CompareTag("Player")) return;
   LogLine(hit->name());
   if (gameData) gameData->Health -= Damage;
+  game::MatchEvents::PlayerStruck.Raise(transform().position(), Damage);
+}
+
+void EnemyControl::SendTo(engine::Vec3 point) {
+  const int32_t health = HealthValue;
+  CancelAllScheduled();
+  // Leaving and rejoining puts the agent on the mesh at the new point.
+  object().SetActive(false);
+  transform().SetPosition(point);
+  object().SetActive(true);
+  HealthValue = health;
+  SetAttack(false);
 }
 
 }  // namespace enemies

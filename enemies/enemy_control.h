@@ -41,6 +41,9 @@ class EnemyControl final : public engine::Component {
   void playerHit(int hitValue);
   // One strike at the player, scheduled by the contact handling.
   void enemyHit();
+  // Moves the enemy to `point` as the same life: it rejoins the crowd there with the
+  // health it had, and a strike it had scheduled is dropped.
+  void SendTo(engine::Vec3 point);
 
   static void Register(engine::TypeRegistry& registry);
 

@@ -1,5 +1,9 @@
 #include "enemies/object_pool.h"
 
+#include <algorithm>
+
+#include "enemies/enemy_control.h"
+#include "game/match_events.h"
 #include "platform/core/codec.h"
 
 namespace enemies {
@@ -170,6 +174,44 @@ engine::SceneObject* InintEmenyManager::GetExampleObjObject() {
 
 void InintEmenyManager::ResetZombies(bool isReZom) {
   ResetPool(ExampleObjs, isReZom);
+}
+
+void InintEmenyManager::OnEnabled() {
+  revived_ = game::MatchEvents::PlayerRevived.Add([this] { SendCrowdAway(); });
+}
+
+void InintEmenyManager::OnDisabled() {
+  game::MatchEvents::PlayerRevived.Remove(revived_);
+}
+
+void InintEmenyManager::SendCrowdAway() {
+  const engine::SceneObject* player = engine().FindWithTag("Player");
+  if (!player || CreateEmenyPostion.empty()) return;
+  const engine::Vec3 at = player->transform().position();
+  std::vector<engine::Vec3> points;
+  for (const auto& ref : CreateEmenyPostion)
+    if (ref) points.push_back(ref->transform().position());
+  if (points.empty()) return;
+  std::sort(points.begin(), points.end(), [&](engine::Vec3 a, engine::Vec3 b) {
+    return glm::distance(a, at) > glm::distance(b, at);
+  });
+  // The farther half of the points, taken in turn, so the crowd comes back from
+  // several sides and not as one block.
+  const size_t far = std::max<size_t>(1, points.size() / 2);
+  size_t next = 0;
+  int sent = 0;
+  for (const auto& ref : ExampleObjs) {
+    engine::SceneObject* o = ref.Get();
+    if (!o || !o->activeSelf()) continue;
+    if (glm::distance(o->transform().position(), at) > kReviveClearRadius) continue;
+    const engine::Vec3 point = points[next++ % far];
+    if (EnemyControl* enemy = o->GetComponent<EnemyControl>())
+      enemy->SendTo(point);
+    else
+      o->transform().SetPosition(point);
+    ++sent;
+  }
+  LogLine("复活：" + std::to_string(sent) + " 个敌人退回远处的出生点");
 }
 
 }  // namespace enemies

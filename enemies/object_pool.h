@@ -57,9 +57,18 @@ class InintEmenyManager final : public engine::Component {
   engine::SceneObject* GetExampleObjObject();
   void ResetZombies(bool isReZom);
 
+  // Enemies nearer the player than this are sent away when the player is revived.
+  static constexpr float kReviveClearRadius = 12.0f;
+  // After a revive: every enemy in use within kReviveClearRadius of the player goes, as
+  // the same life with the health it had, to one of the spawn points farthest from the
+  // player. Nothing is defeated, counted or paid.
+  void SendCrowdAway();
+
   static void Register(engine::TypeRegistry& registry);
 
  protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
   void OnFirstFrame() override;
   void OnEveryFrame() override;
 
@@ -68,6 +77,7 @@ class InintEmenyManager final : public engine::Component {
   engine::SceneObject& Make(const engine::Template& tmpl);
 
   int waves_ = 0;  // for the wave's log line
+  engine::EventHandle revived_;
 };
 
 // Shared by both pools.

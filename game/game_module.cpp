@@ -1,6 +1,7 @@
 #include "game/game_module.h"
 
 #include "game/game_data.h"
+#include "game/match_hud.h"
 #include "game/match_manager.h"
 #include "game/start_menu.h"
 
@@ -11,6 +12,7 @@ void RegisterGameTypes(engine::TypeRegistry& registry) {
   FPSGameData::Register(registry);
   StartMenu::Register(registry);
   FPSGameManager::Register(registry);
+  MatchHud::Register(registry);
 }
 
 }  // namespace game

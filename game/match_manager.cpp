@@ -3,7 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "game/match_events.h"
 #include "platform/core/codec.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/graphics.h"
 #include "publisher/ads/qv_ad_manager.h"
 
@@ -43,6 +45,17 @@ void FPSGameManager::OnFirstFrame() {
 
 void FPSGameManager::OnAfterFrame() {
   if (!gameData || leaving_) return;
+  // Escape (a phone's back key) opens the pause panel and closes it again; behind the
+  // loss or the win panel it does nothing, those panels have their own buttons.
+  const input::InputSystem* in = input::InputSystem::Of(engine());
+  const bool finished = (GameOverPanel && GameOverPanel->activeSelf()) ||
+                        (GameWinPanel && GameWinPanel->activeSelf());
+  if (in && in->GetKeyDown(input::Key::Escape) && !finished && PausePanel) {
+    if (PausePanel->activeSelf())
+      OnResume();
+    else
+      OnPause();
+  }
   if (gameData->LevelEnemyMaxNum <= 0) GameWin();
   if (gameData->Health <= 0 && _PlayerIdle == PlayerIdle::Alive) {
     _PlayerIdle = PlayerIdle::Die;
@@ -103,6 +116,9 @@ void FPSGameManager::OnADResume() {
   FPSGameData* data = gameData;
   QVADManager::ShowVideo = [self, data] {
     if (data) data->Health = data->HealthMax;
+    // The spawner sends the crowd round the player away: health alone would last the
+    // few seconds until the next strikes.
+    MatchEvents::PlayerRevived.Raise();
     if (FPSGameManager* m = self.Get()) m->_PlayerIdle = PlayerIdle::Alive;
     if (engine::Engine* e = engine::Engine::Current()) e->SetTimeScale(1);
     if (FPSGameManager* m = self.Get()) SetShown(m->GameOverPanel, false);

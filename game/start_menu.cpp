@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/core/codec.h"
+#include "platform/input/input_system.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
@@ -79,6 +80,11 @@ void StartMenu::OnFirstFrame() {
 }
 
 void StartMenu::OnEveryFrame() {
+  // Escape (a phone's back key) asks the host for its exit flow, unless a level is
+  // already on its way.
+  const input::InputSystem* in = input::InputSystem::Of(engine());
+  const bool loading = LoadingPanel && LoadingPanel->activeInHierarchy();
+  if (in && in->GetKeyDown(input::Key::Escape) && !loading) publisher::QVADManager::ShowADOnExit();
   // The bar creeps on its own, not tied to the real progress, and stands still while
   // time is stopped.
   ui::Slider* bar = LoadingSlider.Get();

@@ -4,6 +4,7 @@
 
 #include "enemies/enemy_control.h"
 #include "enemies/object_pool.h"
+#include "game/match_events.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/camera_assets.h"
@@ -211,7 +212,12 @@ void FPSCameraController::OnFireY() {
   }
   if (enemies::InintManager* hits = BulletHit.Get())
     hits->GetExampleObjObject(OnEnemy->point, facing);
-  if (auto* enemy = hit->GetComponent<enemies::EnemyControl>()) enemy->playerHit(kShotDamage);
+  auto* enemy = hit->GetComponent<enemies::EnemyControl>();
+  if (!enemy) return;
+  // The crosshair's markers: a hit on a living enemy, and whether it fell to it.
+  const bool living = enemy->HealthValue > 0;
+  enemy->playerHit(kShotDamage);
+  if (living) game::MatchEvents::EnemyShot.Raise(enemy->HealthValue <= 0);
 }
 
 }  // namespace weapons

@@ -220,6 +220,17 @@ void Engine::RegisterComponent(Component& component, const TypeInfo* type) {
   component.type_ = type;
 }
 
+static std::vector<SceneObject*>& NextObjectList(
+    std::vector<std::unique_ptr<std::vector<SceneObject*>>>& lists, size_t& lent) {
+  if (lent == lists.size()) lists.push_back(std::make_unique<std::vector<SceneObject*>>());
+  std::vector<SceneObject*>& list = *lists[lent++];
+  list.clear();
+  return list;
+}
+
+Engine::BorrowedObjectList::BorrowedObjectList(Engine& engine)
+    : engine_(engine), list_(NextObjectList(engine.objectLists_, engine.objectListsLent_)) {}
+
 void Engine::ComponentActivated(Component& c) {
   c.updateSlot_ = static_cast<int>(updateList_.size());
   updateList_.push_back(&c);

@@ -269,6 +269,23 @@ class Engine {
   std::string ResolveSceneName(const std::string& nameOrIndex) const;
   void CompactUpdateList();
 
+  // Working lists of scene objects lent out for the span of one call and handed back in
+  // the order they were taken (calls nest: an activation hook may show another object).
+  // Showing and hiding objects is part of a steady frame, so their lists keep their memory.
+  class BorrowedObjectList {
+   public:
+    explicit BorrowedObjectList(Engine& engine);
+    ~BorrowedObjectList() { --engine_.objectListsLent_; }
+    BorrowedObjectList(const BorrowedObjectList&) = delete;
+    BorrowedObjectList& operator=(const BorrowedObjectList&) = delete;
+    std::vector<SceneObject*>& operator*() { return list_; }
+    std::vector<SceneObject*>* operator->() { return &list_; }
+
+   private:
+    Engine& engine_;
+    std::vector<SceneObject*>& list_;
+  };
+
   EngineOptions options_;
   Log log_;
   Random random_;
@@ -289,6 +306,8 @@ class Engine {
       locals_;
   const std::thread::id mainThread_ = std::this_thread::get_id();
   std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<std::vector<SceneObject*>>> objectLists_;
+  size_t objectListsLent_ = 0;
 
   SceneSource* source_ = nullptr;
   std::unique_ptr<Scene> persistent_;

@@ -75,21 +75,21 @@ void SceneObject::SetActive(bool active) {
 // Flags of the whole subtree change first; then the hooks run, parents before children,
 // so a hook sees the final state of every object.
 void SceneObject::RefreshActiveInHierarchy(bool notify) {
-  std::vector<SceneObject*> changed;
-  std::vector<SceneObject*> stack{this};
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
+  Engine::BorrowedObjectList changed(engine_), stack(engine_);
+  stack->push_back(this);
+  while (!stack->empty()) {
+    SceneObject* o = stack->back();
+    stack->pop_back();
     const SceneObject* p = o->parent();
     const bool now = o->activeSelf_ && (!p || p->activeInHierarchy_);
     if (now == o->activeInHierarchy_) continue;
     o->activeInHierarchy_ = now;
-    changed.push_back(o);
+    changed->push_back(o);
     const auto& kids = o->transform_.children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->object());
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack->push_back(&(*it)->object());
   }
   if (!notify) return;
-  for (SceneObject* o : changed) {
+  for (SceneObject* o : *changed) {
     if (o->activeInHierarchy_)
       o->NotifyActivated();
     else

@@ -79,6 +79,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 Key KeyFromUsage(int usage) {
+  // The phone's back key (the consumer-page usage "AC Back") means what Escape means on
+  // a desktop: leave the current screen.
+  if (usage == kBackKeyUsage) return Key::Escape;
   for (const auto& [key, name] : KeyNames())
     if (static_cast<int>(key) == usage) return key;
   return Key::None;

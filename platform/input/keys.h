@@ -97,7 +97,10 @@ enum class Key : int {
 };
 inline constexpr int kKeyCount = 232;  // one past the largest Key value
 
+// The usage id (SDL scancode) of a phone's back key.
+inline constexpr int kBackKeyUsage = 270;
 // The key of a USB HID usage id (an SDL scancode); Key::None for keys we do not name.
+// The phone's back key is Escape.
 Key KeyFromUsage(int usage);
 // Names as content and scripts write them: "a".."z", "0".."9", "space", "enter",
 // "escape", "tab", "backspace", "leftShift", "up", "f1"... Matching ignores case.

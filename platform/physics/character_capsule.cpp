@@ -142,9 +142,11 @@ unsigned CharacterCapsule::Move(Vec3 motion) {
   const Vec3 start = worldPose().position;
   // Something moved into the capsule (an enemy, a taller capsule after standing up):
   // step out first, or every sweep would start stuck.
-  const Vec3 free =
-      start + world->CapsuleDepenetration(radius, height, start,
-                                          static_cast<LayerMask>(collisionMask), &object());
+  // An enemy's push is limited per move, so the push out of a wall it led into always
+  // starts on the near side of the wall.
+  const Vec3 free = start + world->CapsuleDepenetration(radius, height, start,
+                                                        static_cast<LayerMask>(collisionMask),
+                                                        &object(), kMovingPushPerMove);
 
   const bool moving = motion.x * motion.x + motion.z * motion.z > kEpsilon * kEpsilon;
   const float step = grounded_ && moving ? std::max(stepOffset, 0.0f) : 0.0f;

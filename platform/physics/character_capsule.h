@@ -27,6 +27,9 @@ class CharacterCapsule final : public Collider {
   float stepOffset = 0.3f;  // highest ledge it walks up
   float slopeLimit = 45;    // degrees; steeper surfaces are walls
   int collisionMask = -1;   // layers that stop it (every layer)
+  // Farthest a moving collider pressing in pushes the capsule in one Move: under half
+  // the thinnest wall, so walls always push it back out on the side it came from.
+  static constexpr float kMovingPushPerMove = 0.08f;
   // `center` (inherited) is the capsule's centre relative to the object; writable.
 
   ColliderShape shape() const override {

@@ -542,28 +542,43 @@ std::optional<SweepHit> PhysicsWorld::SweepCapsule(float radius, float height, V
 }
 
 Vec3 PhysicsWorld::CapsuleDepenetration(float radius, float height, Vec3 centerPosition,
-                                        LayerMask mask, const engine::SceneObject* ignore) const {
+                                        LayerMask mask, const engine::SceneObject* ignore,
+                                        float movingPushLimit) const {
   EnsureSynced();
   const btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
   const Vec3 extent(radius, height * 0.5f, radius);
+  constexpr int kIterations = 8;
+  constexpr int kMovingIterations = 4;  // the later ones only step out of static geometry
   Vec3 pos = centerPosition;
-  for (int iteration = 0; iteration < 4; ++iteration) {
+  float movingBudget = std::max(0.0f, movingPushLimit);
+  for (int iteration = 0; iteration < kIterations; ++iteration) {
     const btTransform at = ToBt(pos, engine::Identity());
-    float deepest = 0;
-    Vec3 push(0);
+    float deepestStatic = 0, deepestMoving = 0;
+    Vec3 pushStatic(0), pushMoving(0);
     for (const btCollisionObject* o : impl_->Candidates(pos - extent, pos + extent)) {
       Collider* c = ColliderOf(o);
       if (!c || c->isTrigger || !InMask(mask, c->object().layer()) || BelongsTo(*c, ignore))
         continue;
       bullet::ClosestPoints cp;
       if (!bullet::Closest(capsule, at, *c->body_->shape, o->getWorldTransform(), cp)) continue;
+      float& deepest = c->isStatic() ? deepestStatic : deepestMoving;
       if (cp.distance < deepest) {
         deepest = cp.distance;
-        push = engine::SafeNormalize(cp.normal);  // from the solid towards the capsule
+        // from the solid towards the capsule
+        (c->isStatic() ? pushStatic : pushMoving) = engine::SafeNormalize(cp.normal);
       }
     }
-    if (deepest > -1e-4f) break;
-    pos += push * (-deepest + 1e-3f);
+    if (deepestStatic < -1e-4f) {
+      pos += pushStatic * (-deepestStatic + 1e-3f);
+      continue;
+    }
+    if (deepestMoving < -1e-4f && movingBudget > 0 && iteration < kMovingIterations) {
+      const float amount = std::min(-deepestMoving + 1e-3f, movingBudget);
+      movingBudget -= amount;
+      pos += pushMoving * amount;
+      continue;
+    }
+    break;
   }
   return pos - centerPosition;
 }

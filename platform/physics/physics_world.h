@@ -81,8 +81,13 @@ class PhysicsWorld final : public engine::EngineSystem {
                                        engine::Vec3 to, LayerMask mask,
                                        const engine::SceneObject* ignore) const;
   // How to push an upright capsule out of the solids it overlaps (zero when free).
+  // Static geometry wins: the push out of a moving collider (an enemy pressing in) is at
+  // most `movingPushLimit` and never ends inside static geometry, so a crowd cannot
+  // shove the capsule into a wall; with a small limit the push out of a wall always
+  // starts from the side the capsule came from.
   engine::Vec3 CapsuleDepenetration(float radius, float height, engine::Vec3 centerPosition,
-                                    LayerMask mask, const engine::SceneObject* ignore) const;
+                                    LayerMask mask, const engine::SceneObject* ignore,
+                                    float movingPushLimit = 1e30f) const;
 
   // Colliders follow their objects at every fixed step and before the first query of a
   // frame; after moving objects in the middle of a frame, this brings them along at once.

@@ -1,6 +1,8 @@
 #include "glyph_atlas.h"
 
 #include <ft2build.h>
+
+#include <algorithm>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -71,6 +73,14 @@ FontMetrics GlyphAtlas::Metrics(int pixelSize) {
           static_cast<float>(m.height) / 64.0f};
 }
 
+// How much emboldening widens each stroke, in 26.6 units: a 48th of the size, from half
+// a pixel up to a pixel and a half. Dense CJK glyphs leave gaps of a few pixels between
+// strokes even at large sizes; a width that grows with the size without a cap closed
+// them ("僵" became a blob at 80 px).
+long GlyphAtlas::BoldStrength(int pixelSize) {
+  return std::clamp<long>(static_cast<long>(pixelSize) * 64 / 48, 32, 96);
+}
+
 const Glyph& GlyphAtlas::Get(char32_t codePoint, int pixelSize, bool bold) {
   const auto key = std::make_tuple(codePoint, pixelSize, bold);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
@@ -80,7 +90,7 @@ const Glyph& GlyphAtlas::Get(char32_t codePoint, int pixelSize, bool bold) {
   Glyph g;
   if (FT_Load_Char(face, codePoint, FT_LOAD_DEFAULT) == 0) {
     if (bold && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
-      FT_Outline_Embolden(&face->glyph->outline, pixelSize * 3);  // 26.6 units: ~pixelSize/20 px
+      FT_Outline_Embolden(&face->glyph->outline, BoldStrength(pixelSize));
     FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& bm = face->glyph->bitmap;
     g.width = static_cast<int>(bm.width);

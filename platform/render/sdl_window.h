@@ -21,6 +21,7 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool resizable = true;
+  bool fullscreen = false;  // the whole display at its own size; width and height unused
   bool vsync = true;
   bool hidden = false;  // tests draw without showing anything
   bool gles = false;    // an OpenGL ES 3.0 context (Android ignores this: it has only ES)

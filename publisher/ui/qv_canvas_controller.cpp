@@ -1,5 +1,7 @@
 #include "publisher/ui/qv_canvas_controller.h"
 
+#include <algorithm>
+
 #include "platform/core/codec.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
@@ -75,6 +77,7 @@ void QV_CanvasController::StartGame() {
 
 engine::Sequence QV_CanvasController::LoadFirstScene() {
   float elapsed = 0;
+  const double startedAt = time().realtimeSinceStartup;
   async = engine().LoadSceneAsync(1);
   while (!async->isDone()) {
     const float progress = async->progress();
@@ -90,15 +93,22 @@ engine::Sequence QV_CanvasController::LoadFirstScene() {
     SetShown(HomePanel, true);
     co_return;
   }
-  // A load finished within one frame never showed its progress: the bar shows it done
-  // for the rest of the minimum loading time.
-  if (ui::Slider* bar = LoadingSlider.Get()) bar->SetValue(1.0f);
   if (elapsed < MINI_LOADING_TIME) {
     // The next scene is already active; it is held still, under the loading panel, for
-    // the rest of the minimum loading time.
+    // the rest of the minimum loading time. A load that finished within a frame showed no
+    // progress: rather than sitting full for the whole wait, the bar fills with the wait,
+    // never dropping below what it showed (a load that reached 0.9 stays full).
     engine().SetTimeScale(0);
-    co_await engine::RealSeconds(MINI_LOADING_TIME - elapsed);
+    const double waitUntil = time().realtimeSinceStartup + (MINI_LOADING_TIME - elapsed);
+    while (time().realtimeSinceStartup + 1e-9 < waitUntil) {
+      if (ui::Slider* bar = LoadingSlider.Get()) {
+        const double share = (time().realtimeSinceStartup - startedAt) / MINI_LOADING_TIME;
+        bar->SetValue(std::max(bar->value(), static_cast<float>(std::min(share, 1.0))));
+      }
+      co_await engine::NextFrame();
+    }
   }
+  if (ui::Slider* bar = LoadingSlider.Get()) bar->SetValue(1.0f);
   engine().SetTimeScale(1);
   ALL_QV_Panel_Close.Raise();
   ShowPausePanel.Raise("进入游戏");

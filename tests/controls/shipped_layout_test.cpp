@@ -13,11 +13,14 @@
 #include "character/fps_controller.h"
 #include "controls/enhanced_on_screen_stick.h"
 #include "controls/touch_button.h"
+#include "platform/core/camera.h"
+#include "platform/core/script_commands.h"
 #include "platform/input/input_system.h"
 #include "platform/input/player_input.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout_rect.h"
 #include "support/temp_dir.h"
+#include "weapons/fps_camera_controller.h"
 
 namespace {
 
@@ -206,6 +209,55 @@ TEST_P(TouchPlay, TheLookStickTurnsAtOneRateAndTheMoveStickWalks) {
     EXPECT_NEAR(controller->lookAngles().x - yaw, 150, 150 * 0.05);
     EXPECT_GT(glm::distance(player->transform().position(), start), 1.5f);
   }
+}
+
+// The window resized (or the phone turned) in the middle of a match: the canvas takes the
+// new screen, the crosshair and the shot stay at its centre, and the controls answer the
+// fingers where they are drawn now.
+TEST_P(TouchPlay, AResizeCarriesTheLayoutTheAimAndTheTouchAreas) {
+  auto session = Start(true);
+  engine::Engine& e = session->engine();
+  input::InputSystem& in = *input::InputSystem::Of(e);
+  engine::SceneObject* player = e.FindWithTag("Player");
+  auto* camera = player->GetComponentInChildren<weapons::FPSCameraController>();
+  ASSERT_NE(camera, nullptr);
+  e.RunFrames(3);
+  const engine::ScriptCommands::Entry* resize = engine::ScriptCommands::Of(e).Find("resize");
+  ASSERT_NE(resize, nullptr);
+  EXPECT_THROW(resize->run(engine::Json::array({2340})), engine::ScriptError);
+  EXPECT_THROW(resize->run(engine::Json::array({2340, 20})), engine::ScriptError);
+  resize->run(engine::Json::array({2340, 1080}));
+  e.RunFrames(1);
+  EXPECT_EQ(e.screenWidth(), 2340);
+  EXPECT_EQ(e.screenHeight(), 1080);
+
+  // The display fills its canvas, which spans the screen.
+  const ui::Rect hud =
+      e.FindByPath("MatchCanvas/HUD")->GetComponent<ui::LayoutRect>()->screenRect();
+  EXPECT_EQ(hud.max, Vec2(2340, 1080));
+  const Vec2 crosshair = e.FindByPath("MatchCanvas/HUD/Crosshair")
+                             ->GetComponent<ui::LayoutRect>()
+                             ->screenRect()
+                             .center();
+  EXPECT_EQ(crosshair, Vec2(1170, 540));
+  EXPECT_EQ(camera->ScreenMidPos, engine::Vec3(1170, 540, 0));
+  // The shot's ray leaves straight ahead of the camera, through the crosshair.
+  auto* lens = camera->object().GetComponent<engine::Camera>();
+  const engine::Ray ray = lens->ScreenPointToRay({crosshair.x, crosshair.y});
+  EXPECT_NEAR(glm::dot(ray.direction, camera->transform().forward()), 1, 1e-5f);
+
+  // The move stick's resting base moved with the corner it is anchored to: a thumb there
+  // walks the player; the old spot is now just look zone.
+  auto* move = e.FindByPath(std::string(kLayout) + "/MoveStick")
+                   ->GetComponent<controls::EnhancedOnScreenStick>();
+  const Vec2 base = move->background->screenRect().center();
+  EXPECT_GT(base.x, 210 * 1.05f) << "the canvas scale grew with the screen";
+  const engine::Vec3 start = player->transform().position();
+  in.OnTouch(1, input::TouchPhase::Began, base);
+  e.RunFrames(1);
+  in.OnTouch(1, input::TouchPhase::Moved, base + Vec2(0, 200));
+  e.RunFrames(60);
+  EXPECT_GT(glm::distance(player->transform().position(), start), 1.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arena, TouchPlay, ::testing::Values("Game"));

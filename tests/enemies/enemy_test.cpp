@@ -11,6 +11,7 @@
 #include "app/modules.h"
 #include "enemies/enemy_control.h"
 #include "enemies/nav_test.h"
+#include "game/match_events.h"
 #include "platform/anim/animator.h"
 #include "platform/content/content_library.h"
 #include "platform/nav/nav_agent.h"
@@ -175,13 +176,23 @@ TEST_F(EnemyLab, AStrikeLandsOnlyWithinOneUnitStraightAhead) {
       {"behind", {0, 0, -0.9f}, false},
   };
   EnemyControl& enemy = Statue({0, 0, 0});
+  // The heads-up display hears of every strike that lands, with where the striker stood.
+  std::vector<std::pair<Vec3, int32_t>> heard;
+  game::MatchEvents::PlayerStruck.Add(
+      [&](Vec3 from, int32_t damage) { heard.emplace_back(from, damage); });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     player->transform().SetPosition(c.player);
     e.RunFrames(1);
     data->Health = 100;
+    heard.clear();
     enemy.enemyHit();
     EXPECT_EQ(data->Health, c.lands ? 80 : 100);
+    ASSERT_EQ(heard.size(), c.lands ? 1u : 0u);
+    if (c.lands) {
+      EXPECT_LT(glm::distance(heard[0].first, enemy.transform().position()), 1e-4f);
+      EXPECT_EQ(heard[0].second, 20);
+    }
   }
 }
 

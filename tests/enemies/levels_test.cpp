@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -15,13 +16,17 @@
 #include "enemies/enemy_control.h"
 #include "enemies/object_pool.h"
 #include "game/game_data.h"
+#include "game/match_hud.h"
 #include "game/match_manager.h"
 #include "platform/content/content_library.h"
+#include "platform/core/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/character_capsule.h"
+#include "platform/physics/physics_world.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/layout_rect.h"
 #include "support/run_fpsgame.h"
 
 namespace {
@@ -84,6 +89,60 @@ TEST_P(LevelScenes, HoldThePlayerSpawnerPoolsAndMatchCanvas) {
               manager->CoinText && manager->MaxEnemyText && manager->PausePanel &&
               manager->GameOverPanel && manager->GameWinPanel);
   EXPECT_EQ(e.FindByPath("Enemies/EnemyZombie_19")->parent(), e.Find("Enemies"));
+}
+
+// The heads-up display at phone shapes: every box inside the screen and none over
+// another, wherever the damage marker stands on its ring round the crosshair.
+TEST_P(LevelScenes, TheHeadsUpBoxesFitPhoneScreensWithoutCoveringEachOther) {
+  TempDir dir;
+  app::Options options;
+  options.headless = true;
+  options.host = "none";
+  options.scene = GetParam();
+  options.contentDir = FPS_SOURCE_CONTENT;
+  options.dataDir = dir.path() / "data";
+  app::Session session(options);
+  engine::Engine& e = session.engine();
+  e.RunFrames(1);
+  const char* boxes[] = {"MatchCanvas/HUD/EnemiesLeft",
+                         "MatchCanvas/HUD/Coins",
+                         "MatchCanvas/HUD/Kills",
+                         "MatchCanvas/HUD/Ammo",
+                         "MatchCanvas/HUD/Ammo/Caption",
+                         "MatchCanvas/HUD/Health",
+                         "MatchCanvas/HUD/Health/Caption",
+                         "MatchCanvas/HUD/Wave",
+                         "MatchCanvas/HUD/Crosshair/H",
+                         "MatchCanvas/PauseButton",
+                         "SlideMenu/MenuButton"};
+  auto* arrow = e.FindByPath("MatchCanvas/HUD/DamageArrow")->GetComponent<ui::LayoutRect>();
+  const float radius = e.Find("GameManager")->GetComponent<game::MatchHud>()->ArrowRadius;
+  auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+  };
+  for (const auto& [w, h] : {std::pair{2340, 1080}, {1600, 720}, {1280, 720}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    e.SetScreenSize(w, h);
+    std::vector<std::pair<std::string, ui::Rect>> rects;
+    for (const char* path : boxes) {
+      engine::SceneObject* o = e.FindByPath(path);
+      ASSERT_NE(o, nullptr) << path;
+      rects.emplace_back(path, o->GetComponent<ui::LayoutRect>()->screenRect());
+    }
+    for (int step = 0; step < 16; ++step) {
+      const float a = step * 3.14159265f / 8;
+      arrow->anchoredPosition = {radius * std::sin(a), radius * std::cos(a)};
+      rects.emplace_back("DamageArrow@" + std::to_string(step), arrow->screenRect());
+    }
+    for (size_t i = 0; i < rects.size(); ++i) {
+      const auto& [name, r] = rects[i];
+      EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= w && r.max.y <= h) << name;
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (name.starts_with("Damage") && rects[j].first.starts_with("Damage")) continue;
+        EXPECT_FALSE(overlap(r, rects[j].second)) << name << " over " << rects[j].first;
+      }
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelScenes, ::testing::Values("BackHouse", "MiGong", "Game"));
@@ -226,17 +285,139 @@ TEST_P(LevelMatch, ThePauseHoldsTheMatchGoesOnBehindTheLossAndARevivedPlayerPlay
 
   Click("MatchCanvas/GameOverPanel/Box/ReviveButton");
   EXPECT_TRUE(Shown("MatchCanvas/GameOverPanel")) << "not before the video is watched";
+  // The revive sends the crowd round the player back to far spawn points, each enemy as
+  // the same life: nothing is defeated, counted or paid.
+  engine::SceneObject* player = e().FindWithTag("Player");
+  const float clear = enemies::InintEmenyManager::kReviveClearRadius;
+  auto near = [&] {
+    std::map<engine::SceneObject*, int32_t> out;
+    for (engine::SceneObject* o : ActiveEnemies())
+      if (glm::distance(o->transform().position(), player->transform().position()) <= clear)
+        out[o] = o->GetComponent<enemies::EnemyControl>()->HealthValue;
+    return out;
+  };
+  const auto crowd = near();
+  ASSERT_FALSE(crowd.empty()) << "the enemies stand round the fallen player";
+  const int32_t left = data->LevelEnemyMaxNum, coins = data->Coin;
   e().PostMessage({"QV_RewardManager", "RewardCallBack", ""});
   e().RunFrames(1);
   EXPECT_FALSE(Shown("MatchCanvas/GameOverPanel"));
   EXPECT_EQ(e().timeScale(), 1);
-  EXPECT_GT(data->Health, data->HealthMax / 2) << "refilled (a strike may have come since)";
+  EXPECT_EQ(data->Health, data->HealthMax);
+  EXPECT_TRUE(near().empty());
+  for (const auto& [enemy, health] : crowd) {
+    EXPECT_TRUE(enemy->activeSelf()) << enemy->name();
+    EXPECT_EQ(enemy->GetComponent<enemies::EnemyControl>()->HealthValue, health) << enemy->name();
+  }
+  EXPECT_EQ(data->LevelEnemyMaxNum, left);
+  EXPECT_EQ(data->Coin, coins);
+  e().RunFrames(90);
+  EXPECT_EQ(data->Health, data->HealthMax) << "a real chance: no strike in the next 1.5 s";
   const double before = e().time().time;
   e().RunFrames(15);
   EXPECT_NEAR(e().time().time - before, 15.0 / 60, 1e-6) << "the match runs on";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelMatch, ::testing::Values("BackHouse", "MiGong", "Game"));
+
+// A crowd of brutes drives into the player standing with its back to a wall, in each
+// level: the capsule never ends inside static geometry, and no corner of the camera's
+// near plane (at the widest phone shape) is inside a wall.
+class CrowdAgainstWall : public ShippedMatch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CrowdAgainstWall, NeitherTheCapsuleNorTheCameraEndsInAWall) {
+  Open(GetParam());
+  e().SetScreenSize(2340, 1080);
+  e().Find("EnemySpawner")->SetActive(false);
+  physics::PhysicsWorld* world = physics::PhysicsWorld::Of(e());
+  engine::SceneObject* player = e().FindWithTag("Player");
+  auto* capsule = player->GetComponent<physics::CharacterCapsule>();
+  engine::Camera* camera = player->GetComponentInChildren<engine::Camera>();
+  e().RunFrames(2);
+
+  // The nearest wall round the start, and the player backed up to it.
+  const engine::Vec3 eye = player->transform().position() + engine::Vec3(0, 1, 0);
+  std::optional<physics::RaycastHit> wall;
+  for (int i = 0; i < 16; ++i) {
+    const float a = i * 3.14159265f / 8;
+    auto hit = world->Raycast(eye, {std::sin(a), 0, std::cos(a)}, 40);
+    if (hit && hit->collider && hit->collider->isStatic() && std::abs(hit->normal.y) < 0.2f &&
+        (!wall || hit->distance < wall->distance))
+      wall = hit;
+  }
+  ASSERT_TRUE(wall) << "no wall round the player";
+  const engine::Vec3 away = glm::normalize(engine::Vec3(wall->normal.x, 0, wall->normal.z));
+  engine::Vec3 spot = wall->point + away * (capsule->radius + 0.05f);
+  spot.y = player->transform().position().y;
+  player->transform().SetPosition(spot);
+  // Facing the wall, the camera's near plane is nearest to it.
+  player->transform().SetRotation(glm::quatLookAt(away, engine::Vec3(0, 1, 0)));
+
+  const engine::Template* brute = engine::ContentLibrary::Of(e())->FindTemplate("EnemyBrute");
+  ASSERT_NE(brute, nullptr);
+  const engine::Vec3 side = glm::cross(engine::Vec3(0, 1, 0), away);
+  for (int i = 0; i < 8; ++i) {
+    const engine::Vec3 at = spot + away * (2.0f + 0.8f * (i / 4)) + side * (-1.5f + (i % 4) * 1.0f);
+    e().Instantiate(*brute, at, engine::Identity());
+  }
+
+  const float t = std::tan(glm::radians(camera->fieldOfView) / 2);
+  const float corner =
+      camera->nearClip * std::sqrt(1 + t * t + t * t * camera->aspect() * camera->aspect());
+  auto staticAt = [&](engine::Vec3 centre, float radius) {
+    for (physics::Collider* c : world->OverlapSphere(centre, radius))
+      if (c->isStatic()) return true;
+    return false;
+  };
+  int contacts = 0;
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    data->Health = data->HealthMax;  // the match must not end under the crowd
+    e().RunFrames(1);
+    const engine::Vec3 feet = player->transform().position();
+    for (const engine::SceneObject* o : ActiveEnemies()) {
+      const engine::Vec3 d = o->transform().position() - feet;
+      contacts += std::sqrt(d.x * d.x + d.z * d.z) < capsule->radius + 1.2f;
+    }
+    // Spheres inside the capsule, a little thinner than it: touching the wall is fine.
+    const float r = capsule->radius - 0.03f;
+    for (float y : {r + 0.05f, capsule->height * 0.5f, capsule->height - r - 0.05f})
+      ASSERT_FALSE(staticAt(feet + engine::Vec3(0, y, 0), r))
+          << "capsule in a wall at frame " << frame;
+    ASSERT_FALSE(staticAt(camera->transform().position(), corner))
+        << "the near plane reaches into a wall at frame " << frame;
+  }
+  EXPECT_GT(contacts, 60) << "the brutes reached the player and pressed on";
+}
+
+// The end of a match asks for the finish placement as the match manager does, and only
+// so: once for a loss, once in every frame of a win (one player-facing ad per ending,
+// not one from the manager and another from a trigger on the panel).
+class MatchEnd : public ShippedMatch, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MatchEnd, ALossAsksOnceAndAWinOnceAFrame) {
+  Open(GetParam());
+  e().RunFrames(2);
+  const auto requests = [this] { return e().log().CountContaining("接口：ShowADOnFinish"); };
+  ASSERT_EQ(requests(), 0);
+  data->Health = 0;
+  e().RunFrames(1);
+  ASSERT_TRUE(Shown("MatchCanvas/GameOverPanel"));
+  EXPECT_EQ(requests(), 1) << "a loss";
+  e().RunFrames(3);
+  EXPECT_EQ(requests(), 1);
+
+  data->LevelEnemyMaxNum = 0;
+  e().RunFrames(1);
+  ASSERT_TRUE(Shown("MatchCanvas/GameWinPanel"));
+  EXPECT_EQ(requests(), 2) << "the win's first frame";
+  e().RunFrames(1);
+  EXPECT_EQ(requests(), 3) << "the win's second frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MatchEnd, ::testing::Values("BackHouse", "MiGong", "Game"));
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CrowdAgainstWall,
+                         ::testing::Values("BackHouse", "MiGong", "Game"));
 
 TEST_F(ShippedMatch, TheArenasCompanionFollowsThePlayerAndLeavesItUnharmed) {
   Open("Game");

@@ -2,6 +2,7 @@
 // fpsgame.host.DesktopHostActivity. Every test fails on any warning the JVM prints.
 
 #include <gtest/gtest.h>
+#include <jvmti.h>
 
 #include <mutex>
 #include <thread>
@@ -40,6 +41,42 @@ class Answers {
   std::mutex mutex_;
   std::vector<Message> messages_;
 };
+
+// The JNI local references the calling thread holds, counted by a walk of the heap's roots
+// through the JVM's tool interface: a count that does not depend on what checked JNI warns
+// about (newer Java 17 updates no longer report a thread past its local capacity).
+int LocalReferencesOfThisThread(JavaVM& vm, JNIEnv& env) {
+  jvmtiEnv* tool = nullptr;
+  if (vm.GetEnv(reinterpret_cast<void**>(&tool), JVMTI_VERSION_1_2) != JNI_OK || !tool) {
+    ADD_FAILURE() << "the Java VM has no tool interface";
+    return -1;
+  }
+  jvmtiCapabilities wanted{};
+  wanted.can_tag_objects = 1;
+  if (tool->AddCapabilities(&wanted) != JVMTI_ERROR_NONE) {
+    ADD_FAILURE() << "the Java VM cannot tag objects";
+    return -1;
+  }
+  constexpr jlong kThisThread = 0x7e57;
+  jthread self = nullptr;
+  tool->GetCurrentThread(&self);
+  tool->SetTag(self, kThisThread);
+  jvmtiHeapCallbacks callbacks{};
+  callbacks.heap_reference_callback = [](jvmtiHeapReferenceKind kind,
+                                         const jvmtiHeapReferenceInfo* info, jlong, jlong, jlong,
+                                         jlong*, jlong*, jint, void* count) -> jint {
+    if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL && info->jni_local.thread_tag == kThisThread)
+      ++*static_cast<int*>(count);
+    return 0;  // roots only: nothing past them needs visiting
+  };
+  int count = 0;
+  const jvmtiError walked = tool->FollowReferences(0, nullptr, nullptr, &callbacks, &count);
+  tool->SetTag(self, 0);
+  env.DeleteLocalRef(self);
+  tool->DisposeEnvironment();
+  EXPECT_EQ(walked, JVMTI_ERROR_NONE);
+  return count - 1;  // the thread object asked for above
+}
 
 class JniHostTest : public ::testing::Test {
  protected:
@@ -139,7 +176,9 @@ TEST_F(JniHostTest, FailuresAreReportedAndLeaveNoPendingException) {
 }
 
 TEST_F(JniHostTest, HundredThousandCallsLeaveNoLocalReferences) {
-  // Checked JNI warns as soon as a thread holds more local references than its capacity.
+  JNIEnv& env = Env();
+  const int before = LocalReferencesOfThisThread(*vm_, env);
+  ASSERT_GE(before, 0);
   for (int i = 0; i < 100000; ++i) {
     const HostCallResult r = i % 2
                                  ? host_->Call("ShowOPPO", {})
@@ -147,6 +186,7 @@ TEST_F(JniHostTest, HundredThousandCallsLeaveNoLocalReferences) {
     ASSERT_TRUE(r.ok) << i;
   }
   for (int i = 0; i < 1000; ++i) ASSERT_FALSE(host_->Call(i % 2 ? "Fail" : "ShowNothing", {}).ok);
+  EXPECT_EQ(LocalReferencesOfThisThread(*vm_, env), before);
   std::string output = DesktopJvm::TakeOutput();
   EXPECT_EQ(output.find("WARNING"), std::string::npos) << output;
 
@@ -156,16 +196,14 @@ TEST_F(JniHostTest, HundredThousandCallsLeaveNoLocalReferences) {
   EXPECT_EQ(calls.front(), (std::vector<std::string>{"Dropped", "99000"}));
   EXPECT_EQ(calls.back(), (std::vector<std::string>{"ShowOPPO"}));
 
-  // The check itself works: 40 references held at once are reported. Checked JNI reports a
-  // thread only past its highest count so far, so a repeated run holds more than the last.
-  static int highest = 0;
-  highest += 40;
-  JNIEnv& env = Env();
+  // The count itself works: 40 references held at once are counted, and freed again.
+  const int idle = LocalReferencesOfThisThread(*vm_, env);
   std::vector<jobject> held;
-  for (int i = 0; i < highest; ++i) held.push_back(env.NewStringUTF("held"));
+  for (int i = 0; i < 40; ++i) held.push_back(env.NewStringUTF("held"));
+  EXPECT_EQ(LocalReferencesOfThisThread(*vm_, env), idle + 40);
   for (jobject o : held) env.DeleteLocalRef(o);
-  output = DesktopJvm::TakeOutput();
-  EXPECT_NE(output.find("WARNING: JNI local refs"), std::string::npos) << output;
+  EXPECT_EQ(LocalReferencesOfThisThread(*vm_, env), idle);
+  DesktopJvm::TakeOutput();  // older Java 17 updates warn of the 40 held on purpose
 }
 
 TEST_F(JniHostTest, AnswersFromOtherThreadsArriveOnTheMainThread) {

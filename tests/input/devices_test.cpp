@@ -63,7 +63,8 @@ TEST_F(DevicesTest, KeyNamesAndUsageIds) {
   EXPECT_EQ(input::KeyFromUsage(4), Key::A);  // the first letter
   EXPECT_EQ(input::KeyFromUsage(39), Key::Digit0);
   EXPECT_EQ(input::KeyFromUsage(44), Key::Space);
-  EXPECT_EQ(input::KeyFromUsage(3), Key::None);  // not a key
+  EXPECT_EQ(input::KeyFromUsage(input::kBackKeyUsage), Key::Escape);  // a phone's back key
+  EXPECT_EQ(input::KeyFromUsage(3), Key::None);                       // not a key
   EXPECT_EQ(input::KeyName(Key::Space), "space");
 }
 

@@ -130,7 +130,12 @@ TEST_F(CapsuleTest, StepsOutOfAColliderThatMovedIntoIt) {
   engine::SceneObject& enemy = Hidden("Enemy", {0, 1, 0.8f});
   enemy.AddComponent<CapsuleCollider>();
   enemy.SetActive(true);
+  // A little at each move (so a push towards a wall never carries the capsule past the
+  // wall's middle), until it is free.
+  const float before = feet().z;
   capsule->Move({0, 0, 0});
+  EXPECT_NEAR(before - feet().z, CharacterCapsule::kMovingPushPerMove, 1e-3f);
+  for (int i = 0; i < 20; ++i) capsule->Move({0, 0, 0});
   EXPECT_LT(feet().z, 0.8f - 2 * capsule->radius + 1e-2f);
   EXPECT_NEAR(feet().x, 0, 1e-3f);
 }

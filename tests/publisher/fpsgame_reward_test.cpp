@@ -36,12 +36,12 @@ class FpsgameRewardTest : public ::testing::Test {
   // Runs fpsgame headless on the fixture content with `script`; returns its exit code.
   int Run(const std::string& script, const std::string& extraOptions) {
     std::ofstream(dir_ / "script.jsonl") << script;
-    const std::string command = std::string("'") + FPS_GAME_BINARY + "' --headless --content '" +
-                                FPS_ADS_FIXTURES + "/content' --data-dir '" + dir_.string() +
-                                "' --script '" + (dir_ / "script.jsonl").string() +
-                                "' --host-log '" + (dir_ / "h.jsonl").string() + "' --log '" +
-                                (dir_ / "log.txt").string() + "' " + extraOptions + " > '" +
-                                (dir_ / "stdout.txt").string() + "' 2>&1";
+    const std::string command =
+        std::string(FPS_TEST_EMULATOR "'") + FPS_GAME_BINARY + "' --headless --content '" +
+        FPS_ADS_FIXTURES + "/content' --data-dir '" + dir_.string() + "' --script '" +
+        (dir_ / "script.jsonl").string() + "' --host-log '" + (dir_ / "h.jsonl").string() +
+        "' --log '" + (dir_ / "log.txt").string() + "' " + extraOptions + " > '" +
+        (dir_ / "stdout.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -33,10 +33,11 @@ class FpsgameServicesTest : public ::testing::Test {
   // fpsgame headless on the shipped content with `script`; the log as one text.
   std::string Run(const std::string& script, const std::string& options) {
     std::ofstream(dir_ / "script.jsonl") << script;
-    const std::string command = std::string("'") + FPS_GAME_BINARY + "' --headless --data-dir '" +
-                                dir_.string() + "' --script '" + (dir_ / "script.jsonl").string() +
-                                "' --host-log '" + (dir_ / "h.jsonl").string() + "' " + options +
-                                " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    const std::string command = std::string(FPS_TEST_EMULATOR "'") + FPS_GAME_BINARY +
+                                "' --headless --data-dir '" + dir_.string() + "' --script '" +
+                                (dir_ / "script.jsonl").string() + "' --host-log '" +
+                                (dir_ / "h.jsonl").string() + "' " + options + " > '" +
+                                (dir_ / "out.txt").string() + "' 2>&1";
     const int status = std::system(command.c_str());
     std::stringstream out;
     out << std::ifstream(dir_ / "out.txt").rdbuf();
@@ -116,11 +117,11 @@ TEST_F(FpsgameServicesTest, WithNoHostEveryElementStaysWithItsCaptionAndTheFailu
             "注销账号");
 }
 
-TEST_F(FpsgameServicesTest, EveryLevelHasTheMenuOnEscapeAndTheScreenshotKey) {
+TEST_F(FpsgameServicesTest, EveryLevelHasTheMenuOnMAndTheScreenshotKey) {
   for (const char* level : {"BackHouse", "MiGong", "Game"}) {
     SCOPED_TRACE(level);
-    const std::string log = Run(R"({"at":0.5,"key":"escape","down":true}
-{"at":0.6,"key":"escape","down":false}
+    const std::string log = Run(R"({"at":0.5,"key":"m","down":true}
+{"at":0.6,"key":"m","down":false}
 {"at":1.5,"dump":"object:SlideMenu/Panel"}
 {"at":1.5,"dump":"object:Player"}
 {"at":1.6,"key":"0","down":true}
@@ -135,6 +136,48 @@ TEST_F(FpsgameServicesTest, EveryLevelHasTheMenuOnEscapeAndTheScreenshotKey) {
     EXPECT_THAT(log, HasSubstr("screenshot skipped (no window): " + (dir_ / "scr.png").string()));
     EXPECT_THAT(log, HasSubstr("application: open https://fpsgame.example.com/community"));
     EXPECT_THAT(log, HasSubstr("application: quit requested"));
+  }
+}
+
+// Escape, which is also the phone's back key: in a level it opens the pause panel and
+// closes it, on the start menu it asks the host for its exit flow, on the boot screen it
+// does nothing.
+TEST_F(FpsgameServicesTest, EscapePausesALevelAsksForTheExitOnTheMenuAndIsIgnoredAtBoot) {
+  struct Screen {
+    const char* scene;
+    int exitRequests;
+    bool pauses;
+  } screens[] = {{"Boot", 0, false},
+                 {"Start", 2, false},
+                 {"BackHouse", 0, true},
+                 {"Game", 0, true}};  // two presses
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.scene);
+    auto dumpAt = [&](const char* at) {
+      return screen.pauses ? std::string(R"({"at":)") + at +
+                                 R"(,"dump":"object:MatchCanvas/PausePanel"})" + "\n"
+                           : std::string();
+    };
+    const std::string log = Run(R"({"at":0.5,"key":"escape","down":true}
+{"at":0.55,"key":"escape","down":false}
+)" + dumpAt("0.7") + R"({"at":0.9,"key":"escape","down":true}
+{"at":0.95,"key":"escape","down":false}
+)" + dumpAt("1.1"),
+                                std::string("--seconds 1.3 --scene ") + screen.scene);
+    int exits = 0;
+    for (const nlohmann::json& call : HostLog()) exits += call["method"] == "ShowADOnExit";
+    EXPECT_EQ(exits, screen.exitRequests);
+    const size_t first = log.find("dump object:MatchCanvas/PausePanel ");
+    if (!screen.pauses) {
+      EXPECT_EQ(first, std::string::npos) << "no pause panel on this screen";
+      continue;
+    }
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(DumpedObject(log, "MatchCanvas/PausePanel")["active"], true)
+        << "the first press opens";
+    const std::string after = log.substr(first + 1);
+    EXPECT_EQ(DumpedObject(after, "MatchCanvas/PausePanel")["active"], false)
+        << "the second closes";
   }
 }
 

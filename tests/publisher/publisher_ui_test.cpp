@@ -125,7 +125,10 @@ TEST_F(BootCanvasTest, AFastLoadIsHeldStillUnderTheLoadingPanelForTheRestOfTheMi
   // The next scene is active, held still, still covered.
   EXPECT_EQ(e().timeScale(), 0);
   EXPECT_TRUE(Shown("QV_Canvas/Loading"));
-  EXPECT_EQ(Get<ui::Slider>("QV_Canvas/Loading/Bar")->value(), 1);
+  // The bar keeps what the load showed and fills with the rest of the wait.
+  ui::Slider& bar = *Get<ui::Slider>("QV_Canvas/Loading/Bar");
+  EXPECT_GT(bar.value(), 0.8f);
+  EXPECT_LT(bar.value(), 1);
   const double scaledBefore = e().time().time;
 
   UntilInformation();
@@ -134,8 +137,32 @@ TEST_F(BootCanvasTest, AFastLoadIsHeldStillUnderTheLoadingPanelForTheRestOfTheMi
   EXPECT_EQ(e().timeScale(), 1);
   EXPECT_FALSE(Shown("QV_Canvas/Loading"));
   EXPECT_EQ(Info(), "进入游戏");
+  EXPECT_EQ(bar.value(), 1);
   EXPECT_THAT(TakeCalls(), ElementsAre("ShowOPPO()", "ShowVIVO()"));
   EXPECT_EQ(e().activeScene()->name(), "Next");
+}
+
+// The shipped loads finish within a frame: the bar then fills with the minimum wait,
+// about half way at half of it, never full before the end.
+TEST_F(BootCanvasTest, AnInstantLoadFillsTheBarOverTheMinimumTime) {
+  Boot();
+  const double pressedAt = e().time().realtimeSinceStartup;
+  PressStart();
+  ui::Slider& bar = *Get<ui::Slider>("QV_Canvas/Loading/Bar");
+  float last = 0;
+  while (!Shown("QV_Canvas/Pause") && e().time().realtimeSinceStartup - pressedAt < 3) {
+    Frames(1);
+    const double share = (e().time().realtimeSinceStartup - pressedAt) / 2.0;
+    if (Shown("QV_Canvas/Pause")) break;
+    EXPECT_GE(bar.value(), last);
+    if (share > 0.1 && share < 0.9) {
+      EXPECT_NEAR(bar.value(), share, 0.05) << share;
+    }
+    last = bar.value();
+  }
+  EXPECT_LT(last, 1);
+  EXPECT_EQ(bar.value(), 1);
+  EXPECT_NEAR(e().time().realtimeSinceStartup - pressedAt, 2.0, 0.05);
 }
 
 TEST_F(BootCanvasTest, ALoadLongerThanTheMinimumGetsNoExtraWait) {

@@ -71,7 +71,9 @@ TEST(ShippedAdMap, EveryRegisteredNameIsAControlOfAShippedScene) {
   EXPECT_GT(names, 0);
 }
 
-TEST(ShippedAdMap, BootCarriesTheRegistryAndLevelsAskForTheOnFinishPlacementOnTheirEndPanels) {
+// The end panels ask for the finish placement through the match manager alone
+// (tests/enemies/levels_test.cpp counts the requests of a loss and a win).
+TEST(ShippedAdMap, BootCarriesTheRegistryAndNoPanelOfALevelAddsAnOnFinishTrigger) {
   std::map<std::string, json> boot;
   for (const auto& [path, object] : Objects("Boot")) boot[path] = object;
   EXPECT_TRUE(HasComponent(boot["QV_ADManager"], "QVADManager"));
@@ -80,9 +82,9 @@ TEST(ShippedAdMap, BootCarriesTheRegistryAndLevelsAskForTheOnFinishPlacementOnTh
   for (const char* level : {"BackHouse", "MiGong", "Game"}) {
     std::map<std::string, json> objects;
     for (const auto& [path, object] : Objects(level)) objects[path] = object;
-    EXPECT_TRUE(HasComponent(objects["MatchCanvas/GameWinPanel"], "ShowADOnFinish")) << level;
-    EXPECT_TRUE(HasComponent(objects["MatchCanvas/GameOverPanel"], "ShowADOnFinish")) << level;
-    EXPECT_FALSE(HasComponent(objects["MatchCanvas/PausePanel"], "ShowADOnFinish")) << level;
+    for (const char* panel : {"GameWinPanel", "GameOverPanel", "PausePanel"})
+      EXPECT_FALSE(HasComponent(objects[std::string("MatchCanvas/") + panel], "ShowADOnFinish"))
+          << level << " " << panel;
   }
 }
 
@@ -109,11 +111,14 @@ TEST_F(ShippedPanelsTest, InformationPanelAndHelpDrawerOpenInsideTheScreenAtPhon
     e().SetScreenSize(w, h);
     for (const char* path : {"QVTestCanvas/Panel", "QVTestCanvas/Panel/Info",
                              "MenuCanvas/HelpDrawer", "MenuCanvas/HelpDrawer/Rules"}) {
+      // Inside to a thousandth of a pixel: an edge laid on the screen's edge may land a hair
+      // either side of it where the compiler fuses multiply and add (as on 64-bit ARM).
       const ui::Rect r = Get<ui::LayoutRect>(path)->screenRect();
-      EXPECT_GE(r.min.x, 0) << path;
-      EXPECT_GE(r.min.y, 0) << path;
-      EXPECT_LE(r.max.x, static_cast<float>(w)) << path;
-      EXPECT_LE(r.max.y, static_cast<float>(h)) << path;
+      constexpr float kHair = 1e-3f;
+      EXPECT_GE(r.min.x, -kHair) << path;
+      EXPECT_GE(r.min.y, -kHair) << path;
+      EXPECT_LE(r.max.x, static_cast<float>(w) + kHair) << path;
+      EXPECT_LE(r.max.y, static_cast<float>(h) + kHair) << path;
     }
   }
 }

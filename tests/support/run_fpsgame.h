@@ -31,11 +31,12 @@ inline std::string Quote(const std::string& s) {
   return q + "'";
 }
 
-// `args` are passed as they are (already quoted where needed).
+// `args` are passed as they are (already quoted where needed). A cross build runs the
+// program under its emulator (FPS_TEST_EMULATOR).
 inline RunResult RunFpsgame(const TempDir& dir, const std::string& args) {
   const auto out = dir.path() / "stdout.txt";
   const auto err = dir.path() / "stderr.txt";
-  const std::string cmd = Quote(FPSGAME_BINARY) + " " + args + " </dev/null >" +
+  const std::string cmd = FPS_TEST_EMULATOR + Quote(FPSGAME_BINARY) + " " + args + " </dev/null >" +
                           Quote(out.string()) + " 2>" + Quote(err.string());
   const int status = std::system(cmd.c_str());
   RunResult r;

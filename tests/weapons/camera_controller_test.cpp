@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "game/match_events.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/camera_assets.h"
@@ -67,6 +69,10 @@ TEST_F(CameraLab, FourShotsFellAnEnemyThroughTheLayerElevenShieldEachWithAHitEff
   enemies::EnemyControl& enemy = Enemy({0, 0, 10});
   Wall({0, 1.6f, 5}, {4, 4, 0.2f}, 11);  // on the player's layer: the shot passes it
   Start();
+  // What the crosshair's markers hear: one entry a hit, true for the felling one.
+  std::vector<bool> shots;
+  engine::EventHandle heard =
+      game::MatchEvents::EnemyShot.Add([&shots](bool felled) { shots.push_back(felled); });
   for (int shot = 1; shot <= 3; ++shot) controller->OnFireY();
   EXPECT_EQ(enemy.HealthValue, 10);
   EXPECT_EQ(InUse(controller->BulletHit.Get()), 3);
@@ -75,6 +81,7 @@ TEST_F(CameraLab, FourShotsFellAnEnemyThroughTheLayerElevenShieldEachWithAHitEff
   EXPECT_FALSE(enemy.object().activeSelf());
   EXPECT_EQ(data->LevelEnemyMaxNum, 2);
   EXPECT_EQ(InUse(controller->BulletHit.Get()), 4);
+  controller->OnFireY();  // the enemy is gone: a miss marks nothing
 
   // Tagged "Enemy" without a controller: the hit effect, no damage, no crash.
   engine::SceneObject& dummy = Wall({0, 1.6f, 20}, {2, 2, 2});
@@ -82,6 +89,15 @@ TEST_F(CameraLab, FourShotsFellAnEnemyThroughTheLayerElevenShieldEachWithAHitEff
   controller->OnFireY();
   EXPECT_EQ(InUse(controller->BulletHit.Get()), 5);
   EXPECT_EQ(data->LevelEnemyMaxNum, 2);
+  dummy.Destroy();
+
+  // One felled but still in view (as while it falls) is no new hit either.
+  enemies::EnemyControl& felled = Enemy({0, 0, 12});
+  e.RunFrames(1);
+  felled.HealthValue = 0;
+  controller->OnFireY();
+  EXPECT_EQ(shots, (std::vector<bool>{false, false, false, true}));
+  game::MatchEvents::EnemyShot.Remove(heard);
 }
 
 TEST_F(CameraLab, TheShotFollowsTheScreenCentreWhenTheScreenChanges) {

@@ -24,7 +24,7 @@ import math
 import os
 import random
 
-from touch_layout import touch_controls, write_pictures
+from touch_layout import png, touch_controls, write_pictures
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CONTENT = os.path.join(ROOT, "content")
@@ -318,6 +318,32 @@ def match_canvas():
         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
          "matchWidthOrHeight": 0.5}], [
         obj("HUD", None, None, [fill()], [
+            # First, so every label draws over it: four red strips at the screen's edge.
+            obj("DamageFlash", None, None, [fill()], [
+                obj(name, None, None, [rect(amin, amax, piv, [0, 0], size),
+                                       {"type": "Image", "color": [0.9, 0.05, 0.05, 0.45], "raycastTarget": False}])
+                for name, amin, amax, piv, size in (
+                    ("Left", [0, 0], [0, 1], [0, 0.5], [56, 0]), ("Right", [1, 0], [1, 1], [1, 0.5], [56, 0]),
+                    ("Top", [0, 1], [1, 1], [0.5, 1], [0, 44]), ("Bottom", [0, 0], [1, 0], [0.5, 0], [0, 44]))],
+                active=False),
+            obj("Health", None, None, [rect([0, 0], [0, 0], [0, 0], [24, 24], [340, 44]),
+                                       {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
+                [obj("Fill", None, None, [rect([0, 0], [1, 1], [0, 0.5], [4, 0], [-8, -8]),
+                                          {"type": "Image", "color": [0.85, 0.2, 0.18, 0.95], "raycastTarget": False}]),
+                 obj("Text", None, None, [fill(), label("100/100", 26, hud_text, bold=True), outline()]),
+                 obj("Caption", None, None, [rect([0, 1], [1, 1], [0, 0], [0, 2], [0, 26]),
+                                             label("生命", 18, (0.9, 0.9, 0.9, 1), "MiddleLeft")])]),
+            # In the top row, left of the coins: lower down on the right it would meet the
+            # action buttons on a 20:9 screen, whose canvas is only about 650 units high.
+            obj("Kills", None, None, [rect([1, 1], [1, 1], [1, 1], [-256, -16], [200, 56]),
+                                      {"type": "Image", "color": [0.1, 0.1, 0.12, 0.6], "raycastTarget": False}],
+                [obj("Text", None, None, [fill(), label("击败 0", 26, hud_text, bold=True), outline()])]),
+            # Between the damage marker's ring (radius 120) and the enemies-left box at 16:9.
+            obj("Wave", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 170], [420, 64])],
+                [obj("Text", None, None, [fill(), label("第 1 波", 46, (1, 0.85, 0.3, 1), bold=True), outline()])]),
+            obj("DamageArrow", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 120], [22, 22]),
+                                            {"type": "Image", "color": [1, 0.15, 0.1, 0.95], "raycastTarget": False}],
+                active=False),
             obj("EnemiesLeft", None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, -12], [300, 90]),
                                             {"type": "Image", "color": [0.45, 0.08, 0.08, 0.7], "raycastTarget": False}],
                 [obj("Text", None, None, [fill(), label("剩余敌人\n0", 30, hud_text, bold=True), outline()])]),
@@ -339,6 +365,14 @@ def match_canvas():
                                              label("0", 34, (0.85, 0.9, 1, 1), "MiddleLeft"), outline()]),
                  obj("Caption", None, None, [rect([0, 1], [1, 1], [0.5, 0], [0, 2], [0, 26]),
                                              label("弹匣 / 备弹", 18, (0.9, 0.9, 0.9, 1))])]),
+            # Round the crosshair: white strokes when a shot hits an enemy, larger red ones
+            # when it fells it.
+            obj("HitMarker", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [44, 44]),
+                                          {"type": "Image", "color": [1, 1, 1, 0.95], "picture": "hit_marker",
+                                           "raycastTarget": False}], active=False),
+            obj("KillMarker", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [64, 64]),
+                                           {"type": "Image", "color": [1, 0.2, 0.15, 1], "picture": "hit_marker",
+                                            "raycastTarget": False}], active=False),
             obj("Crosshair", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [4, 4])], [
                 obj("H", None, None, [rect([0.5, 0.5], [0.5, 0.5], [0.5, 0.5], [0, 0], [26, 3]),
                                       {"type": "Image", "color": [1, 1, 1, 0.9], "raycastTarget": False}]),
@@ -360,12 +394,12 @@ def match_canvas():
               [button("ReviveButton", [0, -30], [300, 70], [1, 0.75, 0.2, 1], "看视频复活",
                       [{"call": MANAGER, "method": "OnADResume"}]),
                button("MenuButton", [0, -120], [300, 70], [0.9, 0.9, 0.9, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])],
-              [{"type": "ShowADOnFinish"}]),
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
+        # The end panels carry no on-finish trigger: the match manager already asks for the
+        # placement as each end begins, and a second request would show a second ad.
         panel("GameWinPanel", "胜利！", (1, 0.85, 0.3, 1), "返回菜单领取 1000 金币",
               [button("MenuButton", [0, -80], [300, 70], [1, 0.85, 0.3, 1], "返回菜单",
-                      [{"call": MANAGER, "method": "OnMenu"}])],
-              [{"type": "ShowADOnFinish"}]),
+                      [{"call": MANAGER, "method": "OnMenu"}])]),
     ])
 
 
@@ -378,7 +412,32 @@ def game_manager():
         "MaxEnemyText": "MatchCanvas/HUD/EnemiesLeft/Text",
         "PausePanel": "MatchCanvas/PausePanel",
         "GameOverPanel": "MatchCanvas/GameOverPanel",
-        "GameWinPanel": "MatchCanvas/GameWinPanel"}])
+        "GameWinPanel": "MatchCanvas/GameWinPanel"}, {
+        "type": "MatchHud", "gameData": "FPSGameData",
+        "HealthFill": "MatchCanvas/HUD/Health/Fill",
+        "HealthText": "MatchCanvas/HUD/Health/Text",
+        "DamageFlash": "MatchCanvas/HUD/DamageFlash",
+        "DamageArrow": "MatchCanvas/HUD/DamageArrow", "ArrowRadius": 120,
+        "KillsText": "MatchCanvas/HUD/Kills/Text",
+        "WaveText": "MatchCanvas/HUD/Wave/Text",
+        "HitMarker": "MatchCanvas/HUD/HitMarker", "KillMarker": "MatchCanvas/HUD/KillMarker",
+        "StruckSound": "GameManager"},
+        # The thud of a strike on the player.
+        {"type": "AudioSource", "clip": "ImpactSound", "volume": 0.9}])
+
+
+def hit_marker(x, y):
+    """Four strokes on the diagonals, clear of the crosshair in the middle."""
+    u, v = abs(x), abs(y)
+    across = abs(u - v) / math.sqrt(2)
+    along = (u + v) / math.sqrt(2)
+    soft = 0.04
+    return min((0.075 - across) / soft + 0.5, (along - 0.42) / soft + 0.5, (0.97 - along) / soft + 0.5)
+
+
+def write_hud_pictures(content):
+    with open(os.path.join(content, "pictures", "hit_marker.png"), "wb") as f:
+        f.write(png(64, hit_marker))
 
 
 MENU = "SlideMenu:MainMenu"
@@ -386,8 +445,8 @@ MENU_WIDTH = 280
 
 
 def slide_menu():
-    """The slide-out menu: Escape (its own input, so it still works while the player's
-    is off) or the "菜单" button for phones; two links and quit."""
+    """The slide-out menu: M (its own input, so it still works while the player's
+    is off) or the "菜单" button for phones; two links and quit. Escape pauses."""
     def menu_button(name, y, text, method, color=(0.97, 0.6, 0.18, 1)):
         return obj(name, None, None, [rect([0.5, 1], [0.5, 1], [0.5, 1], [0, y], [MENU_WIDTH - 48, 64]),
                                       {"type": "Image", "color": list(color)},
@@ -402,7 +461,7 @@ def slide_menu():
          "easing": {"kind": "Cubic"}, "panel": "SlideMenu/Panel",
          "productPageUrl": "https://fpsgame.example.com/",
          "communityChatUrl": "https://fpsgame.example.com/community"}], [
-        obj("MenuButton", None, None, [rect([0, 1], [0, 1], [0, 1], [152, -16], [120, 56]),
+        obj("MenuButton", None, None, [rect([0, 1], [0, 1], [0, 1], [160, -16], [120, 56]),
                                        {"type": "Image", "color": [0.1, 0.1, 0.12, 0.75]},
                                        {"type": "Button", "onClick": [{"call": MENU, "method": "OnToggleMenu"}]}],
             [obj("Text", None, None, [fill(), label("菜单", 28, (1, 1, 1, 1), bold=True)])]),
@@ -417,7 +476,7 @@ def slide_menu():
             menu_button("Community", -288, "玩家社群", "OpenDiscord"),
             menu_button("Quit", -372, "退出游戏", "Quit", (0.9, 0.9, 0.9, 1)),
             obj("Hint", None, None, [rect([0, 0], [1, 0], [0.5, 0], [0, 20], [-24, 30]),
-                                     label("Esc 打开 / 关闭菜单 · 0 键截图", 18, (0.75, 0.8, 0.9, 1))])])])
+                                     label("M 打开 / 关闭菜单 · 0 键截图", 18, (0.75, 0.8, 0.9, 1))])])])
 
 
 def screenshot_key():
@@ -792,6 +851,7 @@ def main():
         write("templates/%s.json" % name, data)
     write("assets/EnemyAnimator.json", animator())
     write_pictures(CONTENT)
+    write_hud_pictures(CONTENT)
 
 
 if __name__ == "__main__":

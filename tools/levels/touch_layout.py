@@ -162,15 +162,15 @@ def touch_controls():
 
 # ------------------------------------------------------------------ pictures
 
-def _png(size, alpha_at):
-    """A white RGBA picture whose alpha is alpha_at(distance from the centre / radius)."""
+def png(size, alpha_xy):
+    """A white RGBA picture whose alpha is alpha_xy(x, y), both in units of half the
+    picture's side from its centre (so -1 to 1 across it, y down)."""
     rows = []
     c = (size - 1) / 2
     for y in range(size):
         row = bytearray([0])
         for x in range(size):
-            d = math.hypot(x - c, y - c) / (size / 2)
-            a = max(0.0, min(1.0, alpha_at(d)))
+            a = max(0.0, min(1.0, alpha_xy((x - c) / (size / 2), (y - c) / (size / 2))))
             row += bytes([255, 255, 255, int(round(a * 255))])
         rows.append(bytes(row))
     def chunk(kind, data):
@@ -178,6 +178,11 @@ def _png(size, alpha_at):
     header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+
+
+def _png(size, alpha_at):
+    """A white RGBA picture whose alpha is alpha_at(distance from the centre / radius)."""
+    return png(size, lambda x, y: alpha_at(math.hypot(x, y)))
 
 
 def _edge(d, radius, soft=0.03):

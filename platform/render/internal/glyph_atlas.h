@@ -39,6 +39,8 @@ class GlyphAtlas {
   GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
   const Glyph& Get(char32_t codePoint, int pixelSize, bool bold);
+  // The emboldening of bold glyphs at `pixelSize`, in FreeType's 26.6 units.
+  static long BoldStrength(int pixelSize);
   FontMetrics Metrics(int pixelSize);
   GLuint texture() const { return texture_.get(); }
   // Bumped whenever the atlas started over, so callers know their UVs went stale.
