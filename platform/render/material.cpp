@@ -18,6 +18,7 @@ constexpr std::array<MaterialInfo, kMaterialCount> kMaterials{{
     {"Metal", "metal_brushed", 1, 0.7f},
     {"PaintedMetal", "metal_painted", 2, 0.4f},
     {"Cloth", "cloth", 0.5f, 0},
+    {"Concrete", "concrete", 2, 0.05f},
 }};
 
 }  // namespace

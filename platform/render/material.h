@@ -22,8 +22,9 @@ enum class Material {
   Metal = 8,
   PaintedMetal = 9,
   Cloth = 10,
+  Concrete = 11,
 };
-inline constexpr int kMaterialCount = 11;
+inline constexpr int kMaterialCount = 12;
 
 struct MaterialInfo {
   std::string_view name;  // as content writes it

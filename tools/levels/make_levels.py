@@ -219,7 +219,7 @@ MATERIALS = {
     "Sofa": "Cloth", "Bed": "Cloth", "LivingFloor": "Cloth", "KitchenFloor": "Paving", "Counter": "Plaster",
     "Path": "Gravel", "Porch": "Paving", "Slope": "Paving", "Well": "Brick", "Post": "Paving",
     "Fridge": "PaintedMetal", "CarBody": "PaintedMetal", "CarTop": "PaintedMetal",
-    "Container": "PaintedMetal", "Barrier": "Plaster", "Platform": "Paving", "Column": "Plaster", "Cap": "Metal",
+    "Container": "PaintedMetal", "Barrier": "Concrete", "Platform": "Paving", "Column": "Concrete", "Cap": "Concrete",
 }
 
 
@@ -722,7 +722,8 @@ def game_arena():
     geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
-    finish_geometry(geometry, {"Ground": "Paving", "Wall": "Brick"})
+    finish_geometry(geometry, {"Ground": "Paving", "Wall": "Brick", "WallSouth": "Concrete", "WallNorth": "Concrete",
+                               "WallWest": "Concrete", "WallEast": "Concrete"})
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
     arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)],
                   sun(55, 25, {"zenithColor": [0.24, 0.44, 0.82, 1], "horizonColor": [0.7, 0.8, 0.92, 1],

@@ -21,7 +21,7 @@ shot() {
   shift 3
   mkdir -p "$work/$name"
   xvfb-run -a -s "-screen 0 ${size}x24" "$game" --data-dir "$work/$name" --log "$work/$name.log" \
-    --screen "$size" "$@" >/dev/null 2>&1 || { echo "$name failed:"; tail -5 "$work/$name.log"; exit 1; }
+    --window "$size" "$@" >/dev/null 2>&1 || { echo "$name failed:"; tail -5 "$work/$name.log"; exit 1; }
 }
 
 shot level_game 1280x720 9 --scene Game --seconds 9 --screenshot "8.5:$out/level_game.png" &
@@ -37,5 +37,8 @@ for q in low high; do
     --screenshot "8.5:$work/quality_$q.png" &
 done
 wait
+for f in level_game level_backhouse level_migong start_menu boot_quality_2340x1080 boot_quality_1600x720; do
+  [ -f "$out/$f.png" ] || { echo "no $out/$f.png: see the runs above"; exit 1; }
+done
 python3 "$(dirname "$0")/side_by_side.py" "$out/quality_low_high.png" "$work/quality_low.png" "$work/quality_high.png"
 echo "screenshots written to $out"

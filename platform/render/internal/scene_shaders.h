@@ -87,9 +87,11 @@ vec3 Relief(vec3 worldNormal) {
   vec3 w = pow(abs(n), vec3(8.0));
   w /= (w.x + w.y + w.z);
   vec3 p = vTexPos * uTilesPerUnit;
-  vec3 tx = texture(uNormalMap, p.zy).xyz * 2.0 - 1.0;
-  vec3 ty = texture(uNormalMap, p.xz).xyz * 2.0 - 1.0;
-  vec3 tz = texture(uNormalMap, p.xy).xyz * 2.0 - 1.0;
+  // The pictures are uploaded top row first, so the picture's up (green) is -v here.
+  const vec3 flip = vec3(2.0, -2.0, 2.0);
+  vec3 tx = texture(uNormalMap, p.zy).xyz * flip - vec3(1.0, -1.0, 1.0);
+  vec3 ty = texture(uNormalMap, p.xz).xyz * flip - vec3(1.0, -1.0, 1.0);
+  vec3 tz = texture(uNormalMap, p.xy).xyz * flip - vec3(1.0, -1.0, 1.0);
   tx = vec3(tx.xy + n.zy, abs(tx.z) * n.x);
   ty = vec3(ty.xy + n.xz, abs(ty.z) * n.y);
   tz = vec3(tz.xy + n.xy, abs(tz.z) * n.z);
