@@ -2,6 +2,7 @@
 
 #include "enemies/auto_destruct_source.h"
 #include "enemies/enemy_control.h"
+#include "enemies/enemy_limbs.h"
 #include "enemies/nav_test.h"
 #include "enemies/object_pool.h"
 
@@ -13,6 +14,7 @@ void RegisterEnemyTypes(engine::TypeRegistry& registry) {
   InintEmenyManager::Register(registry);
   AutoDestructSource::Register(registry);
   EnemyControl::Register(registry);
+  EnemyLimbs::Register(registry);
   NavTest::Register(registry);
 }
 

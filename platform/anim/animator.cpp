@@ -128,6 +128,15 @@ float Animator::GetFloat(int id) const {
   const int i = ParameterIndex(id, AnimatorParameterKind::Float, {});
   return i < 0 ? 0.0f : values_[static_cast<size_t>(i)];
 }
+int Animator::FloatIndex(int id) const {
+  return ParameterIndex(id, AnimatorParameterKind::Float, {});
+}
+float Animator::GetFloatAt(int index) const {
+  EnsureBound();
+  return index >= 0 && static_cast<size_t>(index) < values_.size()
+             ? values_[static_cast<size_t>(index)]
+             : 0.0f;
+}
 float Animator::GetFloat(std::string_view name) const {
   const int i = ParameterIndex(AnimatorId(name), AnimatorParameterKind::Float, name);
   return i < 0 ? 0.0f : values_[static_cast<size_t>(i)];

@@ -47,6 +47,13 @@ class Animator final : public Component {
   void SetFloat(std::string_view name, float value);
   void SetBool(std::string_view name, bool value);
 
+  // For a caller that reads the same few floats every frame of a crowd: look a
+  // parameter's position up once (-1, logged like an unknown name, when the controller
+  // has no such float), then read it by position without a lookup. A position holds
+  // while controller() stays the same; GetFloatAt answers 0 for one that is out of range.
+  int FloatIndex(int id) const;
+  float GetFloatAt(int index) const;
+
   // Starts a state at once at `normalizedTime` (0 = its start), ending any cross-fade.
   // Layer -1 picks the first layer that has the state.
   void Play(int stateId, int layer = -1, float normalizedTime = 0);

@@ -88,8 +88,11 @@ class Component : public Object {
   virtual void OnCreated() {}
   virtual void OnEnabled() {}
   virtual void OnFirstFrame() {}
-  virtual void OnEveryFrame() {}
-  virtual void OnAfterFrame() {}
+  // The base versions note that the component has no work in that hook: once both are
+  // known empty the engine drops it from the frame's list (most parts of a level and of
+  // an enemy's figure are such components).
+  virtual void OnEveryFrame() { idleIn_ |= kIdleEveryFrame; }
+  virtual void OnAfterFrame() { idleIn_ |= kIdleAfterFrame; }
   // The base versions note that the component does not listen (see MayListen).
   virtual void OnContactBegin(const Contact&) { deafTo_ |= kDeafToBegin; }
   virtual void OnContactStay(const Contact&) { deafTo_ |= kDeafToStay; }
@@ -117,6 +120,10 @@ class Component : public Object {
   static constexpr uint8_t kDeafToBegin = 1, kDeafToStay = 2, kDeafToEnd = 4, kDeafToTrigger = 8;
   static constexpr uint8_t kDeafToContacts = kDeafToBegin | kDeafToStay | kDeafToEnd;
   uint8_t deafTo_ = 0;
+  // Frame hooks found not to be overridden, learnt the same way.
+  static constexpr uint8_t kIdleEveryFrame = 1, kIdleAfterFrame = 2;
+  static constexpr uint8_t kIdleInFrame = kIdleEveryFrame | kIdleAfterFrame;
+  uint8_t idleIn_ = 0;
 };
 
 }  // namespace engine

@@ -232,8 +232,10 @@ Engine::BorrowedObjectList::BorrowedObjectList(Engine& engine)
     : engine_(engine), list_(NextObjectList(engine.objectLists_, engine.objectListsLent_)) {}
 
 void Engine::ComponentActivated(Component& c) {
-  c.updateSlot_ = static_cast<int>(updateList_.size());
-  updateList_.push_back(&c);
+  if (c.idleIn_ != Component::kIdleInFrame) {
+    c.updateSlot_ = static_cast<int>(updateList_.size());
+    updateList_.push_back(&c);
+  }
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
     startQueue_.emplace_back(&c);
@@ -636,6 +638,13 @@ void Engine::RunEveryFrameHooks(bool after) {
       c->OnAfterFrame();
     else
       c->OnEveryFrame();
+    // Both hooks seen to be the base's: nothing to call in later frames. (A hook may have
+    // deactivated the component meanwhile, which cleared its slot already.)
+    if (updateList_[i] == c && c->idleIn_ == Component::kIdleInFrame) {
+      updateList_[i] = nullptr;
+      c->updateSlot_ = -1;
+      updateListDirty_ = true;
+    }
   }
 }
 

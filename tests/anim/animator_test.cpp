@@ -81,6 +81,24 @@ TEST_F(AnimatorTest, ParametersStartAtDefaultsAndAreSharedByNameAndIdentifier) {
   EXPECT_FALSE(animator->HasParameter(AnimatorId("Nope")));
 }
 
+// The position of a float reads what the name reads, curve-driven values included; a bool,
+// an unknown name and a stray position read 0.
+TEST_F(AnimatorTest, AFloatReadByPositionIsTheFloatOfThatName) {
+  const int weight = animator->FloatIndex(AnimatorId("Weight"));
+  ASSERT_GE(weight, 0);
+  EXPECT_FLOAT_EQ(animator->GetFloatAt(weight), 0.25f);
+  animator->Play("Slide");
+  animator->Update(0.5f);
+  EXPECT_FLOAT_EQ(animator->GetFloatAt(weight), animator->GetFloat("Weight"));
+  EXPECT_NEAR(animator->GetFloatAt(weight), 0.5f, 1e-4f);
+  EXPECT_EQ(animator->FloatIndex(AnimatorId("InAir")), -1);
+  EXPECT_EQ(animator->FloatIndex(AnimatorId("Nope")), -1);
+  EXPECT_EQ(LogCount("animator: Player: no parameter"), 1);
+  EXPECT_EQ(LogCount("animator: Player: not a float parameter"), 1);
+  EXPECT_EQ(animator->GetFloatAt(-1), 0);
+  EXPECT_EQ(animator->GetFloatAt(99), 0);
+}
+
 TEST_F(AnimatorTest, UnknownOrMistypedParametersAreLoggedOnceAndChangeNothing) {
   EXPECT_EQ(animator->GetFloat("Nope"), 0);
   animator->SetFloat("Nope", 3);

@@ -147,6 +147,40 @@ TEST_F(LifecycleTest, DisabledComponentSkipsFrameHooksButKeepsItsObject) {
   EXPECT_THAT(Take(), ElementsAre("A.enabled", "A.every", "A.after"));
 }
 
+// The engine stops visiting a component whose frame hooks are both the base's; one that
+// overrides only one of them keeps getting it, frame after frame and across hiding and
+// showing, in its place among the others.
+class AfterOnly final : public engine::Component {
+ protected:
+  void OnAfterFrame() override { LogLine(object().name() + ".after"); }
+};
+class EveryOnly final : public engine::Component {
+ protected:
+  void OnEveryFrame() override { LogLine(object().name() + ".every"); }
+};
+class Neither final : public engine::Component {};
+
+TEST_F(LifecycleTest, AComponentWithOneFrameHookKeepsItWhileIdleOnesDropOut) {
+  source.Add("S", [&](engine::Engine&, engine::Scene& s) {
+    e.CreateObjectIn(s, "Idle").AddComponent<Neither>();
+    e.CreateObjectIn(s, "Late").AddComponent<AfterOnly>();
+    e.CreateObjectIn(s, "Idle2").AddComponent<Neither>();
+    e.CreateObjectIn(s, "Early").AddComponent<EveryOnly>();
+  });
+  e.LoadSceneNow("S");
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int frame = 0; frame < 3; ++frame) {
+      Take();
+      e.RunFrames(1);
+      EXPECT_THAT(Take(), ElementsAre("Early.every", "Late.after")) << pass << "/" << frame;
+    }
+    for (const char* name : {"Idle", "Late", "Idle2", "Early"}) {
+      e.FindIncludingHidden(name)->SetActive(false);
+      e.FindIncludingHidden(name)->SetActive(true);
+    }
+  }
+}
+
 TEST_F(LifecycleTest, ComponentAddedToALiveObjectIsCreatedAtOnce) {
   source.Add("S", [&](engine::Engine&, engine::Scene& s) { e.CreateObjectIn(s, "Bare"); });
   e.LoadSceneNow("S");

@@ -292,12 +292,18 @@ TEST_P(LevelMatch, ThePauseHoldsTheMatchGoesOnBehindTheLossAndARevivedPlayerPlay
   auto near = [&] {
     std::map<engine::SceneObject*, int32_t> out;
     for (engine::SceneObject* o : ActiveEnemies())
-      if (glm::distance(o->transform().position(), player->transform().position()) <= clear)
+      if (glm::distance(o->transform().position(), player->transform().position()) <= clear &&
+          !o->GetComponent<enemies::EnemyControl>()->defeated())
         out[o] = o->GetComponent<enemies::EnemyControl>()->HealthValue;
     return out;
   };
-  const auto crowd = near();
+  auto crowd = near();
   ASSERT_FALSE(crowd.empty()) << "the enemies stand round the fallen player";
+  // One of them is felled just before the reward: its body falls where it is, as it was.
+  enemies::EnemyControl* felled = crowd.begin()->first->GetComponent<enemies::EnemyControl>();
+  crowd.erase(crowd.begin());
+  felled->playerHit(1 << 20);
+  const engine::Vec3 fellAt = felled->transform().position();
   const int32_t left = data->LevelEnemyMaxNum, coins = data->Coin;
   e().PostMessage({"QV_RewardManager", "RewardCallBack", ""});
   e().RunFrames(1);
@@ -309,6 +315,8 @@ TEST_P(LevelMatch, ThePauseHoldsTheMatchGoesOnBehindTheLossAndARevivedPlayerPlay
     EXPECT_TRUE(enemy->activeSelf()) << enemy->name();
     EXPECT_EQ(enemy->GetComponent<enemies::EnemyControl>()->HealthValue, health) << enemy->name();
   }
+  EXPECT_TRUE(felled->defeated());
+  EXPECT_EQ(felled->transform().position(), fellAt);
   EXPECT_EQ(data->LevelEnemyMaxNum, left);
   EXPECT_EQ(data->Coin, coins);
   e().RunFrames(90);

@@ -78,7 +78,7 @@ TEST_F(CameraLab, FourShotsFellAnEnemyThroughTheLayerElevenShieldEachWithAHitEff
   EXPECT_EQ(InUse(controller->BulletHit.Get()), 3);
   EXPECT_EQ(InUse(controller->BulletPool.Get()), 0);
   controller->OnFireY();
-  EXPECT_FALSE(enemy.object().activeSelf());
+  EXPECT_TRUE(enemy.defeated());
   EXPECT_EQ(data->LevelEnemyMaxNum, 2);
   EXPECT_EQ(InUse(controller->BulletHit.Get()), 4);
   controller->OnFireY();  // the enemy is gone: a miss marks nothing

@@ -62,7 +62,10 @@ TEST(PlayScripts, TheMazeIsWonWithTheSmgBeforeTheRunnersWinTheFight) {
   testing_support::TempDir dir;
   const auto content = testing_support::MazeContent(dir, FPS_SOURCE_CONTENT);
 
-  const Outcome end = Play(dir, content.string(), "MiGong", script, 12);
+  // The seed picks the runner's spawn point; its way through the maze also follows the
+  // spawn jitter, which the crowd takes from object slots, so a change to how many
+  // objects the levels or enemies hold can call for another seed.
+  const Outcome end = Play(dir, content.string(), "MiGong", script, 16);
   ASSERT_TRUE(end.record.is_object());
   EXPECT_LE(end.record["LevelEnemyMaxNum"].get<int>(), 0);
   EXPECT_GT(end.record["Health"].get<int>(), 0);

@@ -119,10 +119,13 @@ TEST_F(ShippedWeapons, AThrownGrenadeFliesBurstsAndCatchesTheEnemiesNearIt) {
   EXPECT_NEAR(thrown->transform().position().z, 8, 3);         // it came down near the enemy...
   EXPECT_NEAR(thrown->transform().position().y, 0.1f, 0.05f);  // ...and lies on the floor
   EXPECT_EQ(InUse(grenades), 0);                               // burst and back in its pool
-  EXPECT_FALSE(near.object().activeSelf());
-  EXPECT_TRUE(far.object().activeSelf());
+  EXPECT_TRUE(near.defeated());  // counted at once; the body falls before it goes back
+  EXPECT_FALSE(far.defeated());
   EXPECT_EQ(data->LevelEnemyMaxNum, 9);
   EXPECT_EQ(thrown->GetComponent<weapons::Grenade>()->lastCaught(), 1);
+  e.RunSeconds(1.2);
+  EXPECT_FALSE(near.object().activeSelf());
+  EXPECT_TRUE(far.object().activeSelf());
 }
 
 }  // namespace

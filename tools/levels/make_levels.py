@@ -734,75 +734,125 @@ def game_arena():
 
 # ------------------------------------------------------------------ enemies and effects
 
-def enemy(name, height, radius, stop, colors, limbs, damage):
-    """Root: tag, collider, agent, controller, animator. Feet at -height/2 below the origin,
-    which the agent carries at half the height: the strike ray starts at mid-body, inside
-    the player's capsule height."""
+def enemy(name, height, radius, stop, damage, figure, motion):
+    """Root: tag, collider, agent, controller, animator, limbs. Feet at -height/2 below the
+    origin, which the agent carries at half the height: the strike ray starts at mid-body,
+    inside the player's capsule height. The body hangs below the root as a figure of
+    parts (see limb_parts) that EnemyLimbs turns; only the root collides."""
     half = height / 2
+    figure, joints = figure
+    limbs = {"type": "EnemyLimbs", "animator": ".:Animator"}
+    limbs.update(joints)
+    limbs.update(motion)
     comps = [
         {"type": "CapsuleCollider", "radius": radius, "height": height - 0.12, "center": [0, 0.06, 0]},
         {"type": "NavAgent", "speed": 3, "acceleration": 12, "angularSpeed": 540, "radius": radius,
          "height": height, "baseOffset": half, "stoppingDistance": round(stop, 3)},
         {"type": "Animator", "controller": "EnemyAnimator"},
         {"type": "EnemyControl", "gameData": "FPSGameData", "Damage": damage, "EnemyAnim": ".:Animator"},
+        limbs,
     ]
-    return obj(name, None, None, comps, limbs(half, colors), tag="Enemy", layer=ENEMY_LAYER)
+    return obj(name, None, None, comps, [obj("Figure", [0, -half, 0], None, None, figure)],
+               tag="Enemy", layer=ENEMY_LAYER)
 
 
-def zombie_body(half, c):
-    skin, shirt, pants = c
-    return [
-        deco("Legs", [0, -half + 0.45, 0], "Box", [0.5, 0.9, 0.3], pants),
-        deco("Torso", [0, -half + 1.2, 0], "Box", [0.62, 0.7, 0.34], shirt),
-        deco("Head", [0, -half + 1.72, 0.04], "Sphere", [0.4, 0.44, 0.4], skin),
-        deco("ArmLeft", [-0.38, -half + 1.4, 0.3], "Box", [0.16, 0.16, 0.7], skin),
-        deco("ArmRight", [0.38, -half + 1.36, 0.32], "Box", [0.16, 0.16, 0.72], skin),
-        deco("EyeLeft", [-0.09, -half + 1.76, 0.22], "Sphere", [0.07, 0.07, 0.04], [0.9, 0.15, 0.1, 1]),
-        deco("EyeRight", [0.09, -half + 1.76, 0.22], "Sphere", [0.07, 0.07, 0.04], [0.9, 0.15, 0.1, 1]),
-    ]
+def limb_parts(torso, head, arm, leg):
+    """Where EnemyLimbs finds the parts it turns: the figure (a bare pivot at the feet),
+    the legs and the torso on it, the head and the arms on the torso. Every part but the
+    figure is a shape itself; its joint is given as the way from its centre to the joint
+    (hip, neck, shoulder), so the body adds no objects beyond its shapes."""
+    return {"figure": "Figure", "torso": "Figure/Torso", "head": "Figure/Torso/Head",
+            "armLeft": "Figure/Torso/ArmLeft", "armRight": "Figure/Torso/ArmRight",
+            "legLeft": "Figure/LegLeft", "legRight": "Figure/LegRight",
+            "torsoJoint": r(list(torso)), "headJoint": r(list(head)),
+            "armJoint": r(list(arm)), "legJoint": r(list(leg))}
 
 
-def runner_body(half, c):
-    skin, suit, stripe = c
-    return [
-        deco("Body", [0, -half + 0.55, 0], "Capsule", [0.5, 0.9, 0.5], suit),
-        deco("Stripe", [0, -half + 0.6, 0.0], "Box", [0.52, 0.1, 0.52], stripe),
-        deco("Head", [0, -half + 1.05, 0.06], "Sphere", [0.36, 0.34, 0.36], skin),
-        deco("Ear1", [-0.14, -half + 1.22, 0.02], "Box", [0.06, 0.14, 0.06], skin),
-        deco("Ear2", [0.14, -half + 1.22, 0.02], "Box", [0.06, 0.14, 0.06], skin),
-        deco("EyeLeft", [-0.07, -half + 1.08, 0.22], "Sphere", [0.06, 0.06, 0.03], [1, 0.9, 0.2, 1]),
-        deco("EyeRight", [0.07, -half + 1.08, 0.22], "Sphere", [0.06, 0.06, 0.03], [1, 0.9, 0.2, 1]),
-    ]
+# Every shape is a component that the engine visits twice a frame, and every object is
+# memory a crowd of a thousand walks through: the figures keep to the pieces that make
+# the silhouette, and the parts that move are those shapes themselves.
+def part(name, position, shape, size, color, children=None, rotation=None):
+    return obj(name, position, rotation, [mesh(shape, size, color)], children)
 
 
-def brute_body(half, c):
-    skin, armour, dark = c
-    return [
-        deco("LegLeft", [-0.3, -half + 0.5, 0], "Box", [0.4, 1.0, 0.45], dark),
-        deco("LegRight", [0.3, -half + 0.5, 0], "Box", [0.4, 1.0, 0.45], dark),
-        deco("Torso", [0, -half + 1.5, 0], "Box", [1.15, 1.0, 0.7], armour),
-        deco("Belly", [0, -half + 1.15, 0.12], "Sphere", [0.9, 0.6, 0.6], skin),
-        deco("Head", [0, -half + 2.25, 0.08], "Box", [0.5, 0.5, 0.5], skin),
-        deco("Horn1", [-0.22, -half + 2.6, 0.08], "Cylinder", [0.1, 0.3, 0.1], [0.92, 0.9, 0.8, 1]),
-        deco("Horn2", [0.22, -half + 2.6, 0.08], "Cylinder", [0.1, 0.3, 0.1], [0.92, 0.9, 0.8, 1]),
-        deco("ArmLeft", [-0.75, -half + 1.35, 0.1], "Capsule", [0.36, 1.1, 0.36], skin),
-        deco("ArmRight", [0.75, -half + 1.35, 0.1], "Capsule", [0.36, 1.1, 0.36], skin),
-        deco("EyeLeft", [-0.1, -half + 2.3, 0.34], "Sphere", [0.08, 0.08, 0.04], [1, 0.3, 0.05, 1]),
-        deco("EyeRight", [0.1, -half + 2.3, 0.34], "Sphere", [0.08, 0.08, 0.04], [1, 0.3, 0.05, 1]),
-    ]
+def legs(hip, apart, size, shape, color):
+    """Two legs hanging from the hips (their joint: half a leg up)."""
+    return [part("Leg" + side, [x, hip - size[1] / 2, 0], shape, size, color)
+            for side, x in (("Left", -apart), ("Right", apart))]
+
+
+def arms(at, apart, shape, size, color, children=None):
+    """Two arms whose centres sit at `at` (x mirrored) from the torso's centre."""
+    return [part("Arm" + side, [sign * apart, at[1], at[2]], shape, size, color, children)
+            for side, sign in (("Left", -1), ("Right", 1))]
+
+
+def eyes(y, apart, z, size, color):
+    return [deco("EyeLeft", [-apart, y, z], "Sphere", [size, size, size * 0.6], color),
+            deco("EyeRight", [apart, y, z], "Sphere", [size, size, size * 0.6], color)]
+
+
+def zombie_figure():
+    """The walker: upright, arms held out in front, shuffling on stiff legs."""
+    skin, shirt, pants = [0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1]
+    hip, chest = 0.85, 0.68
+    head = part("Head", [0, chest / 2 + 0.22, 0.03], "Sphere", [0.4, 0.44, 0.4], skin,
+                eyes(0.04, 0.09, 0.18, 0.07, [0.9, 0.15, 0.1, 1]))
+    torso = part("Torso", [0, hip + chest / 2, 0], "Box", [0.62, chest, 0.34], shirt,
+                 [head] + arms([0, 0.24, 0.26], 0.39, "Box", [0.16, 0.16, 0.56], skin))
+    joints = limb_parts([0, -chest / 2, 0], [0, -0.22, -0.03], [0, 0, -0.26], [0, hip / 2, 0])
+    return legs(hip, 0.14, [0.24, hip, 0.28], "Box", pants) + [torso], joints
+
+
+def runner_figure():
+    """The runner: small, hunched forward on short quick legs, long arms swinging."""
+    skin, suit, stripe = [0.85, 0.6, 0.45, 1], [0.85, 0.25, 0.2, 1], [1, 0.9, 0.3, 1]
+    hip, body = 0.42, 0.56
+    head = part("Head", [0, 0.26 + 0.16, 0.08], "Sphere", [0.36, 0.34, 0.36], skin,
+                [deco("Ear1", [-0.14, 0.17, -0.04], "Box", [0.06, 0.16, 0.06], skin),
+                 deco("Ear2", [0.14, 0.17, -0.04], "Box", [0.06, 0.16, 0.06], skin)]
+                + eyes(0.03, 0.07, 0.16, 0.06, [1, 0.9, 0.2, 1]))
+    torso = part("Torso", [0, hip + body / 2 - 0.02, 0], "Capsule", [0.46, body, 0.4], suit,
+                 [deco("Stripe", [0, 0.04, 0], "Box", [0.48, 0.09, 0.42], stripe), head]
+                 + arms([0, 0.18 - 0.26, 0], 0.29, "Capsule", [0.11, 0.56, 0.11], skin),
+                 rotation=[18, 0, 0])
+    joints = limb_parts([0, -(body / 2 - 0.02), 0], [0, -0.16, -0.04], [0, 0.26, 0], [0, hip / 2, 0])
+    return legs(hip, 0.11, [0.15, hip, 0.17], "Box", suit) + [torso], joints
+
+
+def brute_figure():
+    """The brute: broad and horned, long heavy arms hanging to the knees."""
+    skin, armour, dark = [0.55, 0.45, 0.62, 1], [0.35, 0.3, 0.3, 1], [0.22, 0.2, 0.22, 1]
+    hip, chest = 1.0, 1.0
+    horn = [0.92, 0.9, 0.8, 1]
+    head = part("Head", [0, 0.5 + 0.25, 0.08], "Box", [0.5, 0.5, 0.5], skin,
+                [deco("Horn1", [-0.22, 0.35, 0], "Cylinder", [0.1, 0.3, 0.1], horn),
+                 deco("Horn2", [0.22, 0.35, 0], "Cylinder", [0.1, 0.3, 0.1], horn)]
+                + eyes(0.05, 0.1, 0.26, 0.08, [1, 0.3, 0.05, 1]))
+    torso = part("Torso", [0, hip + chest / 2 + 0.05, 0], "Box", [1.15, chest, 0.7], armour,
+                 [deco("Belly", [0, -0.37, 0.12], "Sphere", [0.9, 0.6, 0.6], skin), head]
+                 + arms([0, 0.3 - 0.5, 0.05], 0.75, "Capsule", [0.36, 1.1, 0.36], skin,
+                        [deco("Fist", [0, -0.55, 0.03], "Sphere", [0.34, 0.3, 0.34], skin)]))
+    joints = limb_parts([0, -(chest / 2 + 0.05), 0], [0, -0.25, -0.08], [0, 0.5, -0.05], [0, hip / 2, 0])
+    return legs(hip, 0.3, [0.4, hip, 0.45], "Box", dark) + [torso], joints
 
 
 def enemies():
     # The stop is a little inside touching distance: the capsules stay in contact (the
     # strikes need it) and the ray from the enemy's centre reaches the player within 1.
     touch = lambda radius: PLAYER_RADIUS + radius - 0.05
+    # How each kind moves: the stride each walk cycle covers sets the pace of the feet
+    # (the shortest legs step quickest), the swings and the blow give each its gait.
     return {
-        "EnemyZombie": enemy("EnemyZombie", 1.9, 0.4, touch(0.4),
-                             ([0.55, 0.72, 0.45, 1], [0.35, 0.4, 0.55, 1], [0.3, 0.25, 0.2, 1]), zombie_body, 20),
-        "EnemyRunner": enemy("EnemyRunner", 1.3, 0.3, touch(0.3),
-                             ([0.85, 0.6, 0.45, 1], [0.85, 0.25, 0.2, 1], [1, 0.9, 0.3, 1]), runner_body, 10),
-        "EnemyBrute": enemy("EnemyBrute", 2.7, 0.6, touch(0.6),
-                            ([0.55, 0.45, 0.62, 1], [0.35, 0.3, 0.3, 1], [0.22, 0.2, 0.22, 1]), brute_body, 35),
+        "EnemyZombie": enemy("EnemyZombie", 1.9, 0.4, touch(0.4), 20, zombie_figure(), {
+            "strideLength": 1.3, "legSwing": 24, "armSwing": 6, "sway": 6, "strikeArm": 55,
+            "strikeLean": 12, "flinchLean": 22, "sinkDepth": 1.0}),
+        "EnemyRunner": enemy("EnemyRunner", 1.3, 0.3, touch(0.3), 10, runner_figure(), {
+            "strideLength": 1.0, "legSwing": 42, "armSwing": 38, "sway": 3, "strikeArm": 110,
+            "strikeLean": 16, "flinchLean": 28, "sinkDepth": 0.7}),
+        "EnemyBrute": enemy("EnemyBrute", 2.7, 0.6, touch(0.6), 35, brute_figure(), {
+            "strideLength": 2.0, "legSwing": 20, "armSwing": 16, "sway": 5, "strikeArm": 150,
+            "strikeLean": 14, "flinchLean": 12, "sinkDepth": 1.4}),
     }
 
 
@@ -823,15 +873,39 @@ def effects():
     }
 
 
+def keys(*points):
+    """A curve through (time, value) points, flat at each key: eased in and out."""
+    return {"keys": [[t, v, 0, 0] for t, v in points]}
+
+
 def animator():
+    """The enemies' controller. "Attack" (set by EnemyControl) picks the blow over the walk;
+    "Flinch" and "Fall" are played by EnemyControl. The float parameters are what the
+    states' curves drive and EnemyLimbs reads: "Stride" (how much of the walk shows),
+    "Strike" (arms up at 1, the slam past rest below 0; its slam comes at the end of each
+    0.8 s pass, with the strike), "Flinch", "Fall" and "Sink" (the body goes into the
+    ground once it lies, before the enemy goes back to its pool)."""
     return {
         "type": "AnimatorController",
-        "parameters": [{"name": "Attack", "bool": False}],
-        "layers": [{"name": "Base", "defaultState": "Chase", "states": [
-            {"name": "Chase", "length": 1, "loop": True,
-             "transitions": [{"to": "Attack", "duration": 0.1, "when": {"Attack": True}}]},
-            {"name": "Attack", "length": 0.8, "loop": True,
-             "transitions": [{"to": "Chase", "duration": 0.1, "when": {"Attack": False}}]}]}],
+        "parameters": [{"name": "Attack", "bool": False},
+                       {"name": "Stride", "float": 0}, {"name": "Strike", "float": 0},
+                       {"name": "Flinch", "float": 0}, {"name": "Fall", "float": 0},
+                       {"name": "Sink", "float": 0}],
+        "layers": [
+            {"name": "Base", "defaultState": "Chase", "states": [
+                {"name": "Chase", "length": 1, "loop": True,
+                 "curves": {"Stride": keys((0, 1), (1, 1))},
+                 "transitions": [{"to": "Attack", "duration": 0.1, "when": {"Attack": True}}]},
+                {"name": "Attack", "length": 0.8, "loop": True,
+                 "curves": {"Strike": keys((0, 0), (0.5, 1), (0.68, -0.45), (0.8, 0))},
+                 "transitions": [{"to": "Chase", "duration": 0.15, "when": {"Attack": False}}]},
+                {"name": "Fall", "length": 1.0,
+                 "curves": {"Fall": {"keys": [[0, 0, 0, 0.5], [0.42, 1, 4.5, 0], [0.5, 0.96, 0, 0], [0.56, 1, 0, 0]]},
+                            "Sink": keys((0.6, 0), (1.0, 1))}}]},
+            {"name": "Hit", "defaultState": "Still", "states": [
+                {"name": "Still", "length": 1, "loop": True},
+                {"name": "Flinch", "length": 0.3, "next": "Still",
+                 "curves": {"Flinch": {"keys": [[0, 0, 0, 20], [0.06, 1, 0, 0], [0.3, 0, 0, 0]]}}}]}],
     }
 
 
