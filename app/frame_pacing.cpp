@@ -49,6 +49,14 @@ std::string FrameStats::Summary(double overSeconds) const {
   return line;
 }
 
+std::string DrawSummary(int drawCalls, long long triangles, double gpuMilliseconds) {
+  char line[128];
+  char gpu[32] = "GPU n/a";
+  if (gpuMilliseconds >= 0) std::snprintf(gpu, sizeof gpu, "GPU %.2f ms", gpuMilliseconds);
+  std::snprintf(line, sizeof line, "draws: %d, triangles: %lld, %s", drawCalls, triangles, gpu);
+  return line;
+}
+
 DebugOverlay::DebugOverlay(engine::Engine& engine) : engine_(engine) {
   engine::SceneObject& root = engine.CreateObject("DebugOverlay");
   root.SetActive(false);
@@ -60,7 +68,7 @@ DebugOverlay::DebugOverlay(engine::Engine& engine) : engine_(engine) {
   auto* rect = label.AddComponent<ui::LayoutRect>();
   rect->anchorMin = rect->anchorMax = rect->pivot = {1, 1};
   rect->anchoredPosition = {-12, -12};
-  rect->sizeDelta = {520, 40};
+  rect->sizeDelta = {520, 60};  // two lines: frames, then draws
   auto* text = label.AddComponent<ui::TextLabel>();
   text->fontSize = 18;
   text->color = {1, 1, 0.3f, 1};

@@ -46,8 +46,12 @@ class FrameStats {
   std::vector<double> times_;
 };
 
+// "draws: 42, triangles: 51234, GPU 1.25 ms" ("GPU n/a" for a negative, unknown time).
+std::string DrawSummary(int drawCalls, long long triangles, double gpuMilliseconds);
+
 // A kept-alive canvas in the top-right corner that shows the frame figures while it is
-// switched on (F3). Created by the window loop; headless runs have none.
+// switched on (F3): the frame times and the renderer's draw figures. Created by the window loop;
+// headless runs have none.
 class DebugOverlay {
  public:
   explicit DebugOverlay(engine::Engine& engine);

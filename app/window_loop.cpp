@@ -273,7 +273,9 @@ int RunWindow(Session& session) {
       shown.Add(frameSeconds);
       shownSeconds += frameSeconds;
       if (shownSeconds >= kOverlaySeconds) {
-        overlay.Show(shown.Summary(shownSeconds));
+        const render::RenderStats& drawn = renderer->stats();
+        overlay.Show(shown.Summary(shownSeconds) + "\n" +
+                     DrawSummary(drawn.drawCalls, drawn.triangles, drawn.gpuMilliseconds));
         shown.Clear();
         shownSeconds = 0;
       }

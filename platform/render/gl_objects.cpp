@@ -44,7 +44,8 @@ const char* ShaderPrologue(ShaderDialect dialect) {
     case ShaderDialect::GlslEs300:
       // ES has no default float precision in fragment shaders; highp is required of every
       // ES 3 device, and the fog and lighting need it.
-      return "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+      return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+             "sampler2DShadow;\n";
     case ShaderDialect::Glsl330:
       break;
   }

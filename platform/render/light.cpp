@@ -1,6 +1,7 @@
 #include "platform/render/light.h"
 
 #include "platform/core/codec.h"
+#include "platform/render/enabled_list.h"
 
 namespace render {
 
@@ -14,12 +15,16 @@ Lighting Light::ToLighting() const {
 }
 
 Light* Light::Main(engine::Engine& engine) {
-  for (engine::SceneObject* o : engine.AllObjects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (Light* l : o->GetComponents<Light>())
-      if (l->enabled()) return l;
-  }
-  return nullptr;
+  const std::vector<Light*>& lights = EnabledList<Light>::Of(engine);
+  return lights.empty() ? nullptr : lights.front();
+}
+
+void Light::OnEnabled() {
+  EnabledList<Light>::Add(*this);
+}
+
+void Light::OnDisabled() {
+  EnabledList<Light>::Remove(*this);
 }
 
 void Light::Register(engine::TypeRegistry& registry) {

@@ -24,9 +24,13 @@ class Light final : public engine::Component {
 
   Lighting ToLighting() const;
 
-  // The first enabled light on an active object of any loaded scene, or null.
+  // The first light enabled (and still enabled) on an active object, or null.
   static Light* Main(engine::Engine& engine);
   static void Register(engine::TypeRegistry& registry);
+
+ protected:
+  void OnEnabled() override;
+  void OnDisabled() override;
 };
 
 // A soft light from above and ahead, for scenes without a Light.

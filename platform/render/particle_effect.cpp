@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "platform/core/codec.h"
+#include "platform/render/enabled_list.h"
 
 namespace render {
 
@@ -14,10 +15,12 @@ void ParticleEffect::OnCreated() {
 }
 
 void ParticleEffect::OnEnabled() {
+  EnabledList<ParticleEffect>::Add(*this);
   if (playOnEnable) Play();
 }
 
 void ParticleEffect::OnDisabled() {
+  EnabledList<ParticleEffect>::Remove(*this);
   Clear();
 }
 
@@ -88,14 +91,8 @@ engine::Vec4 ParticleEffect::ColorAt(const Particle& p) const {
   return startColor + (endColor - startColor) * f;
 }
 
-std::vector<ParticleEffect*> ParticleEffect::AllVisible(engine::Engine& engine) {
-  std::vector<ParticleEffect*> out;
-  for (engine::SceneObject* o : engine.AllObjects()) {
-    if (!o->activeInHierarchy()) continue;
-    for (ParticleEffect* e : o->GetComponents<ParticleEffect>())
-      if (e->enabled() && !e->particles().empty()) out.push_back(e);
-  }
-  return out;
+const std::vector<ParticleEffect*>& ParticleEffect::AllEnabled(engine::Engine& engine) {
+  return EnabledList<ParticleEffect>::Of(engine);
 }
 
 void ParticleEffect::Register(engine::TypeRegistry& registry) {

@@ -51,8 +51,9 @@ class ParticleEffect final : public engine::Component {
   float SizeAt(const Particle& p) const;
   engine::Vec4 ColorAt(const Particle& p) const;
 
-  // Enabled effects with live particles on active objects of every loaded scene.
-  static std::vector<ParticleEffect*> AllVisible(engine::Engine& engine);
+  // Enabled effects on active objects of every loaded scene (some may have no live
+  // particles); kept up to date as they come and go, so reading it allocates nothing.
+  static const std::vector<ParticleEffect*>& AllEnabled(engine::Engine& engine);
   static void Register(engine::TypeRegistry& registry);
 
  protected:

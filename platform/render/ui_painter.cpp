@@ -141,6 +141,8 @@ void UiPainter::Flush(Mode mode, GLuint texture) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                vertices_.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  ++drawCalls_;
+  triangles_ += static_cast<long long>(vertices_.size() / 3);
   vertices_.clear();
 }
 
@@ -263,6 +265,8 @@ void UiPainter::DrawText(const ui::TextLabel& label, const ui::Rect& rect, float
 }
 
 void UiPainter::Draw(int targetWidth, int targetHeight, float pixelScale) {
+  drawCalls_ = 0;
+  triangles_ = 0;
   ui::UiSystem* system = ui::UiSystem::Of(engine_);
   if (!system) return;
   const std::vector<ui::DrawItem> items = system->CollectDrawList();

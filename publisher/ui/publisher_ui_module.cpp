@@ -7,6 +7,7 @@
 #include "publisher/ui/qv_bgm_manager.h"
 #include "publisher/ui/qv_canvas_controller.h"
 #include "publisher/ui/qv_pause_panel_manager.h"
+#include "publisher/ui/qv_quality_setting.h"
 #include "publisher/ui/service_buttons.h"
 #include "publisher/ui/tip_timer.h"
 
@@ -17,6 +18,7 @@ void RegisterPublisherUiTypes(engine::TypeRegistry& registry) {
   QV_CanvasController::Register(registry);
   QV_BgmManager::Register(registry);
   QV_MusicSetting::Register(registry);
+  QV_QualitySetting::Register(registry);
   NativeTestManager::Register(registry);
   PopOutController::Register(registry);
   BadWordTest::Register(registry);

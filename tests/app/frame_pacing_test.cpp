@@ -24,6 +24,9 @@ TEST(FrameStats, MeanAndP99OfTheAddedFrames) {
   EXPECT_EQ(stats.Summary(1.04), "frames: 96.2 per second, mean 10.40 ms, p99 50.00 ms");
   stats.Clear();
   EXPECT_EQ(stats.MeanMilliseconds(), 0);
+  // The renderer's line under it: an unknown GPU time says so instead of showing a number.
+  EXPECT_EQ(app::DrawSummary(42, 51234, 1.254), "draws: 42, triangles: 51234, GPU 1.25 ms");
+  EXPECT_EQ(app::DrawSummary(3, 12, -1), "draws: 3, triangles: 12, GPU n/a");
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -17,6 +19,7 @@
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
 #include "platform/render/render_module.h"
+#include "platform/render/render_quality.h"
 #include "platform/render/renderer.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/sdl_window.h"
@@ -80,8 +83,10 @@ Picture Load(const std::filesystem::path& file) {
 // One window, engine and renderer drawing the scene on one GL path.
 class SceneWindow {
  public:
-  // Empty `skipReason()` when the window opened.
-  explicit SceneWindow(bool gles) {
+  // Empty `skipReason()` when the window opened. `prepare` may add content (textures) to
+  // the folder before the renderer starts.
+  explicit SceneWindow(bool gles, const char* scene = kScene,
+                       const std::function<void(const testing_support::TempDir&)>& prepare = {}) {
     try {
       render::WindowOptions options;
       options.hidden = true;
@@ -95,7 +100,8 @@ class SceneWindow {
     ui::RegisterUiTypes(e_.types());
     render::RegisterRenderTypes(e_.types());
     dir_.Write("build.json", R"({"scenes": ["Main"]})");
-    dir_.Write("scenes/Main.json", kScene);
+    dir_.Write("scenes/Main.json", scene);
+    if (prepare) prepare(dir_);
     engine::ContentLibrary::Install(e_, dir_.path());
     input::InstallInput(e_);
     ui::InstallUi(e_);
@@ -111,7 +117,16 @@ class SceneWindow {
   }
   const std::string& skipReason() const { return skipReason_; }
   engine::Engine& engine() { return e_; }
+  render::Renderer& renderer() { return *renderer_; }
   const testing_support::TempDir& dir() const { return dir_; }
+  // Draws a frame and captures it.
+  Picture Capture(const std::string& name = "capture.png") {
+    const std::filesystem::path file = dir_.path() / name;
+    e_.RunFrames(1);
+    render::ScreenCapture::Of(e_)->Capture(file);
+    e_.RunFrames(1);
+    return Load(file);
+  }
 
  private:
   std::string skipReason_;
@@ -198,6 +213,60 @@ TEST_P(WindowRenderTest, UnwritableCaptureIsLoggedNotFatal) {
   EXPECT_EQ(render::ScreenCapture::Of(e())->capturesWritten(), 0);
 }
 
+TEST_P(WindowRenderTest, ShadowsOnlyDarkenAndFallWhereTheShapesBlockTheSun) {
+  const Picture lit = scene_->Capture("shadowed.png");
+  scene_->renderer().SetFeatures({.staticBatching = true, .shadows = false});
+  const Picture unshadowed = scene_->Capture("unshadowed.png");
+  ASSERT_EQ(lit.rgb.size(), unshadowed.rgb.size());
+  size_t darker = 0, brighter = 0;
+  for (size_t i = 0; i < lit.rgb.size(); i += 3) {
+    const int d = (lit.rgb[i] + lit.rgb[i + 1] + lit.rgb[i + 2]) -
+                  (unshadowed.rgb[i] + unshadowed.rgb[i + 1] + unshadowed.rgb[i + 2]);
+    darker += d < -60;
+    brighter += d > 24;
+  }
+  EXPECT_GT(darker, 3000u);  // the shapes' shadows on the ground and their own far sides
+  EXPECT_LT(brighter, 50u);
+  // Open ground in front of the shapes and the sky stay as they were: shadows fall only
+  // where something blocks the sun.
+  for (const auto& [x, y] : {std::pair{640, 30}, std::pair{100, 200}, std::pair{1200, 700}}) {
+    const uint8_t* a = lit.At(x, y);
+    const uint8_t* b = unshadowed.At(x, y);
+    EXPECT_NEAR(a[0] + a[1] + a[2], b[0] + b[1] + b[2], 12) << x << ", " << y;
+  }
+  EXPECT_LT(darker, lit.rgb.size() / 3 / 4);
+}
+
+TEST_P(WindowRenderTest, DrawFiguresCountTheFrameAndTheDesktopTimesTheGpu) {
+  e().RunFrames(8);
+  const render::RenderStats& stats = scene_->renderer().stats();
+  // Shadow map and scene draw the four shapes each; then the sky and the interface.
+  EXPECT_GE(stats.drawCalls, 10);
+  EXPECT_GT(stats.triangles, 2000);  // the sphere and the capsule alone
+  if (GetParam())
+    EXPECT_EQ(stats.gpuMilliseconds, -1);  // ES has no timer queries without an extension
+  else
+    EXPECT_GT(stats.gpuMilliseconds, 0);
+}
+
+TEST_P(WindowRenderTest, LowQualityDrawsTheSceneSmallerButTheInterfaceAtFullSize) {
+  const Picture high = scene_->Capture("high.png");
+  render::RenderQuality::Set(e(), render::Quality::Low);
+  const Picture low = scene_->Capture("low.png");
+  ASSERT_EQ(low.width, 1280);
+  ASSERT_EQ(low.height, 720);
+  const ui::Rect labelRect =
+      e().FindByPath("Canvas/Panel/Label")->GetComponent<ui::LayoutRect>()->screenRect();
+  // The text is as crisp: the same white pixels, give or take a few on the glyphs' rims.
+  EXPECT_NEAR(low.CountWhite(labelRect, 1), high.CountWhite(labelRect, 1), 20);
+  // The scene was drawn smaller and stretched: its edges are softer, so it differs.
+  size_t differing = 0;
+  for (size_t i = 0; i < low.rgb.size(); ++i) differing += std::abs(low.rgb[i] - high.rgb[i]) > 12;
+  EXPECT_GT(differing, 500u);
+  const uint8_t* sky = low.At(1200, 700);
+  EXPECT_GT(sky[2], sky[0]);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, WindowRenderTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return std::string(PathName(param.param));
@@ -233,5 +302,107 @@ TEST(WindowRenderPathsTest, BothPathsDrawTheSameScene) {
   // Edges and antialiased glyph rims may differ; surfaces may not.
   EXPECT_LT(differing, core.rgb.size() / 3 / 200) << "worst channel difference " << worst;
 }
+
+}  // namespace
+
+namespace {
+
+// A row of static crates on a static floor, seen from above.
+constexpr const char* kCrates = R"({"objects": [
+  {"name": "Camera", "position": [0, 12, 0], "rotation": [90, 0, 0],
+   "components": [{"type": "Camera", "clearColor": [0.5, 0.7, 0.9, 1]}]},
+  {"name": "Sun", "rotation": [60, 20, 0], "components": [{"type": "Light"}]},
+  {"name": "Floor", "components": [{"type": "MeshRenderer", "shape": "Box", "material": "Wood", "size": [8, 0.1, 2], "batchStatic": true}]},
+  {"name": "Crates", "children": [
+    {"name": "C1", "position": [-6, 0.5, 3], "components": [{"type": "MeshRenderer", "material": "Wood", "batchStatic": true}]},
+    {"name": "C2", "position": [-4, 0.5, 3], "components": [{"type": "MeshRenderer", "material": "Wood", "batchStatic": true}]},
+    {"name": "C3", "position": [-2, 0.5, 3], "components": [{"type": "MeshRenderer", "material": "Wood", "batchStatic": true}]},
+    {"name": "C4", "position": [0, 0.5, 3], "components": [{"type": "MeshRenderer", "material": "Wood", "batchStatic": true}]},
+    {"name": "C5", "position": [2, 0.5, 3], "components": [{"type": "MeshRenderer", "material": "Wood", "batchStatic": true}]},
+    {"name": "C6", "position": [4, 0.5, 3], "components": [{"type": "MeshRenderer", "material": "Wood", "batchStatic": true}]},
+    {"name": "C7", "position": [6, 0.5, 3], "components": [{"type": "MeshRenderer", "shape": "Sphere", "color": [0.9, 0.3, 0.2, 1], "batchStatic": true}]},
+    {"name": "Moving", "position": [0, 0.5, -3], "components": [{"type": "MeshRenderer", "material": "Metal"}]}]}
+]})";
+
+// The wood texture of the folder: left half black, right half white.
+void WriteHalfBlackTexture(const testing_support::TempDir& dir) {
+  std::vector<uint8_t> pixels(64 * 64 * 3);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      for (int c = 0; c < 3; ++c)
+        pixels[static_cast<size_t>((y * 64 + x) * 3 + c)] = x < 32 ? 0 : 255;
+  std::filesystem::create_directories(dir.path() / "textures");
+  stbi_write_png((dir.path() / "textures" / "planks.png").string().c_str(), 64, 64, 3,
+                 pixels.data(), 64 * 3);
+}
+
+class WindowMaterialTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowMaterialTest, StaticShapesMergeIntoFewerDrawsThatLookTheSame) {
+  SceneWindow scene(GetParam(), kCrates, WriteHalfBlackTexture);
+  if (!scene.skipReason().empty()) GTEST_SKIP() << scene.skipReason();
+  const Picture merged = scene.Capture("merged.png");
+  const int mergedCalls = scene.renderer().stats().drawCalls;
+  EXPECT_EQ(scene.renderer().stats().staticBatches, 2);  // the wood, the plain sphere
+  scene.renderer().SetFeatures({.staticBatching = false, .shadows = true});
+  const Picture single = scene.Capture("single.png");
+  const int singleCalls = scene.renderer().stats().drawCalls;
+  EXPECT_EQ(singleCalls - mergedCalls, 2 * (8 - 2))  // 8 shapes become 2, in both passes
+      << mergedCalls << " merged, " << singleCalls << " one by one";
+  size_t differing = 0;
+  for (size_t i = 0; i < merged.rgb.size(); ++i)
+    differing += std::abs(merged.rgb[i] - single.rgb[i]) > 8;
+  EXPECT_LT(differing, merged.rgb.size() / 1000);
+
+  // A static shape that moves after all is not left behind in the merge.
+  scene.renderer().SetFeatures({});
+  scene.engine().RunFrames(1);  // merged again
+  scene.engine().Find("C4")->transform().SetPosition({0, 0.5, -20});
+  const Picture moved = scene.Capture("moved.png");
+  differing = 0;
+  for (size_t i = 0; i < merged.rgb.size(); ++i)
+    differing += std::abs(merged.rgb[i] - moved.rgb[i]) > 30;
+  EXPECT_GT(differing, 1000u);
+}
+
+TEST_P(WindowMaterialTest, TexturesRepeatByWorldSizeInsteadOfStretching) {
+  SceneWindow scene(GetParam(), kCrates, WriteHalfBlackTexture);
+  if (!scene.skipReason().empty()) GTEST_SKIP() << scene.skipReason();
+  // Merged (the repeat is worked out when merging) and drawn on its own (in the shader).
+  for (const bool merged : {true, false}) {
+    scene.renderer().SetFeatures({.staticBatching = merged});
+    const Picture pic = scene.Capture();
+    // Along the screen's middle row the 8-unit floor shows its 1-unit texture 8 times: 16
+    // changes between dark and light (a stretched texture would show 2).
+    const int y = pic.height / 2;
+    int darkest = 255 * 3, brightest = 0;
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* p = pic.At(x, y);
+      darkest = std::min(darkest, p[0] + p[1] + p[2]);
+      brightest = std::max(brightest, p[0] + p[1] + p[2]);
+    }
+    ASSERT_GT(brightest - darkest, 200);  // the sun lights the white half well
+    // Counted with a margin each way, so the filtered edges count once; the grey around
+    // the floor counts as dark.
+    const int high = darkest + (brightest - darkest) * 7 / 10;
+    const int low = darkest + (brightest - darkest) * 3 / 10;
+    int changes = 0;
+    bool light = false;
+    for (int x = 0; x < pic.width; ++x) {
+      const uint8_t* p = pic.At(x, y);
+      const int v = p[0] + p[1] + p[2];
+      if ((v > high && !light) || (v < low && light)) {
+        light = !light;
+        ++changes;
+      }
+    }
+    EXPECT_NEAR(changes, 16, 2) << (merged ? "merged" : "on its own");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, WindowMaterialTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return std::string(PathName(param.param));
+                         });
 
 }  // namespace

@@ -72,7 +72,14 @@ def part(name, shape, position, size, color, rotation=None):
     o = {"name": name, "position": list(position)}
     if rotation:
         o["rotation"] = list(rotation)
-    o["components"] = [{"type": "MeshRenderer", "shape": shape, "size": list(size), "color": list(color)}]
+    renderer = {"type": "MeshRenderer", "shape": shape, "size": list(size), "color": list(color),
+                "castShadows": False}  # held at the eye: it would only shade itself
+    material = "Metal" if color in (STEEL, BLACK) else "Wood" if color == WOOD else None
+    if material:
+        renderer["material"] = material
+    if material == "Wood":  # the planks have their own colour: only tint them
+        renderer["color"] = [0.9, 0.8, 0.7, 1]
+    o["components"] = [renderer]
     return o
 
 

@@ -13,6 +13,10 @@ Levels are built from boxes, ramps and floors: every solid is a StaticBox / Stat
 StaticFloor with a MeshRenderer of the same size, so what is drawn is what blocks, and
 the navigation mesh is built from exactly that. The maze is carved with a fixed seed, so
 running the script again gives the same files.
+
+Every shape of a level's geometry gets a material by its object's name (MATERIALS, then
+the level's own rules) and is marked batchStatic, so the renderer merges the level into a
+few draws. Each level has a Sky: its gradient, sun size and fog distance.
 """
 
 import json
@@ -195,8 +199,52 @@ def weapon_pickups(spots):
     return obj("WeaponPickups", None, None, None, out)
 
 
-def sun(pitch=50, yaw=35):
-    return obj("Sun", None, [pitch, yaw, 0], [{"type": "Light", "intensity": 1.0, "ambientColor": [0.4, 0.44, 0.52, 1]}])
+def sun(pitch=50, yaw=35, sky=None):
+    """The level's light and its sky (zenith, horizon, ground colours; sun size; fog)."""
+    look = {"zenithColor": [0.3, 0.52, 0.86, 1], "horizonColor": [0.74, 0.84, 0.94, 1],
+            "groundColor": [0.42, 0.4, 0.36, 1], "sunSize": 1.6, "ambientStrength": 0.55, "fogDistance": 90}
+    look.update(sky or {})
+    return obj("Sun", None, [pitch, yaw, 0], [{"type": "Light", "intensity": 1.0, "ambientColor": [0.4, 0.44, 0.52, 1]},
+                                               dict({"type": "Sky"}, **look)])
+
+
+# Materials by object name (the trailing number dropped), for every level; a level's own
+# rules come first. Names not listed stay Plain (their colour alone).
+MATERIALS = {
+    "Wall": "Plaster", "Lintel": "Plaster", "Border": "Brick", "Hedge": "Hedge", "Fence": "Wood",
+    "Roof": "Paving", "RoofRidge": "Paving", "ShedRoof": "Paving", "WellRoof": "Paving",
+    "Crate": "Wood", "Crates": "Wood", "CrateStack": "Wood", "Woodpile": "Wood", "Trunk": "Wood",
+    "Table": "Wood", "KitchenTable": "Wood", "Desk": "Wood", "Bookshelf": "Wood", "Wardrobe": "Wood",
+    "BackFloor": "Wood", "Shed": "Wood", "Crown": "Hedge", "Crown2": "Hedge",
+    "Sofa": "Cloth", "Bed": "Cloth", "LivingFloor": "Cloth", "KitchenFloor": "Paving", "Counter": "Plaster",
+    "Path": "Gravel", "Porch": "Paving", "Slope": "Paving", "Well": "Brick", "Post": "Paving",
+    "Fridge": "PaintedMetal", "CarBody": "PaintedMetal", "CarTop": "PaintedMetal",
+    "Container": "PaintedMetal", "Barrier": "Concrete", "Platform": "Paving", "Column": "Concrete", "Cap": "Concrete",
+}
+
+
+def base_name(name):
+    stem = name.rstrip("0123456789_")
+    return stem.rstrip("0123456789_")
+
+
+def finish_geometry(node, rules):
+    """Materials by name and batchStatic on every shape below `node` (a level's geometry)."""
+    name = node["name"]
+    for candidate in (name, base_name(name), base_name(name).rstrip("ABCD")):
+        material = rules.get(candidate) or MATERIALS.get(candidate)
+        if material:
+            break
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer":
+            if material:
+                c["material"] = material
+                # The texture has its own colour: the shape's colour only tints it.
+                c["color"] = r([x + (1 - x) * 0.7 for x in c["color"][:3]] + c["color"][3:])
+            c["batchStatic"] = True
+    for child in node.get("children", []):
+        finish_geometry(child, rules)
+    return node
 
 
 def spawn_points(points):
@@ -538,6 +586,7 @@ def back_house():
     geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [44, 40], P["grass"])] + [obj("House", None, None, None, walls + furniture + floors_in + roof)]
         + [obj("Yard", None, None, None, fence + yard)])
+    finish_geometry(geometry, {"Ground": "Grass"})
     # Shift the ground so it covers z -22..18.
     geometry["children"][0]["position"] = [0, 0, -2]
     spawns = [(-19, -19), (19, -19), (-19, 15), (19, 15), (-3, 11.5), (6, 11), (-15, -4), (16, 4)]
@@ -613,12 +662,15 @@ def mi_gong():
     geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [n * cell + 6, n * cell + 6], [0.55, 0.5, 0.4, 1]),
         obj("Maze", None, None, None, border + walls + posts + centre)])
+    finish_geometry(geometry, {"Ground": "Gravel", "Wall": "Hedge", "Goal": "Metal"})
     spawns = [(cx(n - 1), cx(n - 1)), (cx(n - 1), cx(0)), (cx(0), cx(n - 1)), (cx(4), cx(4) + cell),
               (cx(6), cx(2)), (cx(2), cx(6))]
     # The player starts in a corner cell looking down its open side.
     yaw = 0 if not north[0][0] else 90
     return level(geometry, player([cx(0), 0, cx(0)], yaw), spawns,
-                 [(cx(0), cx(1)), (cx(1), cx(0)), (cx(1), cx(1))], sun(48, -30))
+                 [(cx(0), cx(1)), (cx(1), cx(0)), (cx(1), cx(1))],
+                 sun(48, -30, {"zenithColor": [0.36, 0.46, 0.78, 1], "horizonColor": [0.86, 0.8, 0.7, 1],
+                               "groundColor": [0.4, 0.36, 0.3, 1], "fogDistance": 55}))
 
 
 # ------------------------------------------------------------------ Game (arena)
@@ -670,8 +722,12 @@ def game_arena():
     geometry = obj("Level", None, None, [nav_settings(), physics_settings()], [
         floor("Ground", [S, S], [0.46, 0.48, 0.5, 1]),
         obj("Arena", None, None, None, border + stripes + cover + pillars)])
+    finish_geometry(geometry, {"Ground": "Paving", "Wall": "Brick", "WallSouth": "Concrete", "WallNorth": "Concrete",
+                               "WallWest": "Concrete", "WallEast": "Concrete"})
     spawns = [(-22, -22), (22, -22), (-22, 22), (22, 22), (0, 22), (-22, 0), (22, 0), (0, 12)]
-    arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)])
+    arena = level(geometry, player([0, 0, -12], 0), spawns, [(-4, -6), (4, -6), (0, -17)],
+                  sun(55, 25, {"zenithColor": [0.24, 0.44, 0.82, 1], "horizonColor": [0.7, 0.8, 0.92, 1],
+                               "fogDistance": 110}))
     arena["objects"].append(companion([2.5, 0, -13]))
     return arena
 

@@ -36,8 +36,12 @@ def curve(*keys):
 
 
 def mesh(name, shape, size, color, position, rotation=None, children=None, components=None, active=True):
-    o = {"name": name, "position": position,
-         "components": [{"type": "MeshRenderer", "shape": shape, "size": size, "color": color}] + (components or [])}
+    # Held close to the eye, the parts would only shade each other: they cast no shadow.
+    renderer = {"type": "MeshRenderer", "shape": shape, "size": size, "color": color, "castShadows": False}
+    # The steel parts are drawn brushed, tinted by their colour; the rest stays plain.
+    if any(color is c for c in (STEEL, GUNMETAL, DARK)):
+        renderer["material"] = "Metal"
+    o = {"name": name, "position": position, "components": [renderer] + (components or [])}
     if rotation:
         o["rotation"] = rotation
     if children:

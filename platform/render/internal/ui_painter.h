@@ -31,12 +31,17 @@ class UiPainter {
   // Draws every visible graphic of the UiSystem (nothing without one), scaled by
   // `pixelScale` from screen pixels to target pixels.
   void Draw(int targetWidth, int targetHeight, float pixelScale);
+  // Draw calls and triangles since the last Draw began.
+  int drawCalls() const { return drawCalls_; }
+  long long triangles() const { return triangles_; }
 
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
   enum class Mode { Solid = 0, Picture = 1, Text = 2 };
+  int drawCalls_ = 0;
+  long long triangles_ = 0;
 
   void Quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
             engine::Vec4 color);
