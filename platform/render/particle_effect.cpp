@@ -91,6 +91,14 @@ engine::Vec4 ParticleEffect::ColorAt(const Particle& p) const {
   return startColor + (endColor - startColor) * f;
 }
 
+float ParticleEffect::LightStrength() const {
+  if (lightRange <= 0) return 0;
+  float strongest = 0;
+  for (const Particle& p : particles_)
+    strongest = std::max(strongest, 1.0f - std::clamp(p.age / p.lifetime, 0.0f, 1.0f));
+  return strongest;
+}
+
 const std::vector<ParticleEffect*>& ParticleEffect::AllEnabled(engine::Engine& engine) {
   return EnabledList<ParticleEffect>::Of(engine);
 }
@@ -108,6 +116,7 @@ void ParticleEffect::Register(engine::TypeRegistry& registry) {
       .Field("gravity", &ParticleEffect::gravity)
       .Field("repeatInterval", &ParticleEffect::repeatInterval, engine::limits::kDuration)
       .Field("playOnEnable", &ParticleEffect::playOnEnable)
+      .Field("lightRange", &ParticleEffect::lightRange, engine::limits::kSize)
       .Method("Play", &ParticleEffect::Play)
       .Method("Stop", &ParticleEffect::Stop)
       .Method("Clear", &ParticleEffect::Clear);

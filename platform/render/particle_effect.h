@@ -37,6 +37,10 @@ class ParticleEffect final : public engine::Component {
   float gravity = 0;          // units per second squared, downwards
   float repeatInterval = 0;   // > 0: a new burst every interval while playing
   bool playOnEnable = false;  // pooled effects play each time they are shown
+  // > 0: while particles live the effect also lights the surfaces within this many
+  // metres of it in its start colour (a muzzle flash on the wall, a burst on the ground),
+  // as bright as its youngest particle is young.
+  float lightRange = 0;
 
   void Play();
   void Stop();
@@ -50,6 +54,8 @@ class ParticleEffect final : public engine::Component {
   // Size and colour of a particle at its age, for drawing.
   float SizeAt(const Particle& p) const;
   engine::Vec4 ColorAt(const Particle& p) const;
+  // 0 to 1: how strongly it lights its surroundings now (0 without a light range).
+  float LightStrength() const;
 
   // Enabled effects on active objects of every loaded scene (some may have no live
   // particles); kept up to date as they come and go, so reading it allocates nothing.

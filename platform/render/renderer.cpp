@@ -156,7 +156,8 @@ class Renderer::Impl final : public RenderStage::Target {
                                   "uAmbientZenith",  "uAmbientHorizon", "uAmbientGround",
                                   "uFogColor",       "uCameraPosition", "uFogPerUnit",
                                   "uShadowMap",      "uShadowTexel",    "uShadowDistance",
-                                  "uNormalMap"});
+                                  "uNormalMap",      "uFlashCount",     "uFlashPosRange",
+                                  "uFlashColor"});
     shadowProgram_ = ShaderProgram(shaders::kShadowVertex, shaders::kShadowFragment,
                                    {"uLightViewProjection", "uModel"});
     skyProgram_ =
@@ -688,6 +689,25 @@ class Renderer::Impl final : public RenderStage::Target {
     glUniform1f(meshProgram_.Uniform("uShininess"), m.shininess);
   }
 
+  // Up to four effects that light their surroundings this frame, the strongest first
+  // found; their colours are given in linear light, as the shader adds them.
+  void SetFlashLights(const ShaderProgram& p) {
+    constexpr int kMaxFlashes = 4;
+    std::array<engine::Vec4, kMaxFlashes> posRange{};
+    std::array<engine::Vec3, kMaxFlashes> color{};
+    int count = 0;
+    for (const ParticleEffect* e : ParticleEffect::AllEnabled(engine_)) {
+      const float strength = e->LightStrength();
+      if (strength <= 0 || count == kMaxFlashes) continue;
+      posRange[count] = engine::Vec4(e->transform().position(), e->lightRange);
+      color[count] = glm::pow(engine::Vec3(e->startColor), engine::Vec3(2.2f)) * (2.0f * strength);
+      ++count;
+    }
+    glUniform1i(p.Uniform("uFlashCount"), count);
+    glUniform4fv(p.Uniform("uFlashPosRange"), kMaxFlashes, glm::value_ptr(posRange[0]));
+    glUniform3fv(p.Uniform("uFlashColor"), kMaxFlashes, glm::value_ptr(color[0]));
+  }
+
   void DrawMeshes(const engine::Camera& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -710,6 +730,7 @@ class Renderer::Impl final : public RenderStage::Target {
     glUniform3fv(p.Uniform("uCameraPosition"), 1, glm::value_ptr(eye));
     glUniform3fv(p.Uniform("uFogColor"), 1, glm::value_ptr(v.sky.horizon));
     glUniform1f(p.Uniform("uFogPerUnit"), v.fogPerUnit);
+    SetFlashLights(p);
     glUniform1i(p.Uniform("uAlbedo"), 0);
     glUniform1i(p.Uniform("uShadowMap"), 1);
     glUniform1i(p.Uniform("uNormalMap"), 2);

@@ -45,6 +45,22 @@ TEST_F(ParticleEffectTest, BurstFliesForwardInsideItsConeAndRunsOut) {
   EXPECT_FALSE(fx.isPlaying());
 }
 
+// The light of an effect with a range: full at the burst, fading as the particles age,
+// gone with them; an effect without a range lights nothing.
+TEST_F(ParticleEffectTest, TheLightFadesWithTheBurstAndNeedsARange) {
+  render::ParticleEffect& fx = NewEffect();
+  fx.Play();
+  EXPECT_EQ(fx.LightStrength(), 0);
+  fx.lightRange = 4;
+  EXPECT_FLOAT_EQ(fx.LightStrength(), 1);
+  engine_.RunFrames(3);
+  const float fading = fx.LightStrength();
+  EXPECT_GT(fading, 0.3f);
+  EXPECT_LT(fading, 0.9f);
+  engine_.RunSeconds(0.3);
+  EXPECT_EQ(fx.LightStrength(), 0);
+}
+
 TEST_F(ParticleEffectTest, RepeatIntervalBurstsUntilStopped) {
   render::ParticleEffect& fx = NewEffect();
   fx.repeatInterval = 0.1f;

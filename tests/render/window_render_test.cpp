@@ -18,6 +18,7 @@
 #include "platform/content/content_library.h"
 #include "platform/core/camera.h"
 #include "platform/input/input_module.h"
+#include "platform/render/particle_effect.h"
 #include "platform/render/render_module.h"
 #include "platform/render/render_quality.h"
 #include "platform/render/renderer.h"
@@ -235,6 +236,37 @@ TEST_P(WindowRenderTest, ShadowsOnlyDarkenAndFallWhereTheShapesBlockTheSun) {
     EXPECT_NEAR(a[0] + a[1] + a[2], b[0] + b[1] + b[2], 12) << x << ", " << y;
   }
   EXPECT_LT(darker, lit.rgb.size() / 3 / 4);
+}
+
+// An effect with a light range lights the surfaces round it while its particles live,
+// in its colour, and nothing beyond its range; without one it lights nothing. (The
+// particles are drawn fully transparent, so only the light differs between the frames.)
+TEST_P(WindowRenderTest, AFlashLightsTheSurfacesWithinItsRange) {
+  engine::SceneObject& flash = e().CreateObject("Flash");
+  flash.transform().SetPosition({-1.2f, 0.3f, 1.5f});  // on the ground before the ball
+  auto* fx = flash.AddComponent<render::ParticleEffect>();
+  fx->startColor = {1, 0.5f, 0.1f, 0};
+  fx->endColor = {1, 0.5f, 0.1f, 0};
+  fx->lifetime = 30;
+  fx->speed = 0;
+  fx->Play();
+  const Picture dark = scene_->Capture("flash_off.png");
+  fx->lightRange = 3;
+  const Picture lit = scene_->Capture("flash_on.png");
+  ASSERT_EQ(lit.rgb.size(), dark.rgb.size());
+  size_t redder = 0, darker = 0;
+  for (size_t i = 0; i < lit.rgb.size(); i += 3) {
+    redder += lit.rgb[i] > dark.rgb[i] + 20 && lit.rgb[i] > lit.rgb[i + 2] + 20;
+    darker += lit.rgb[i] + 2 < dark.rgb[i];
+  }
+  EXPECT_GT(redder, 2000u);
+  EXPECT_EQ(darker, 0u);
+  // Far beyond the range (the ground at the right edge, the sky) nothing changed.
+  for (const auto& [x, y] : {std::pair{1270, 60}, std::pair{640, 700}}) {
+    const uint8_t* a = lit.At(x, y);
+    const uint8_t* b = dark.At(x, y);
+    EXPECT_NEAR(a[0] + a[1] + a[2], b[0] + b[1] + b[2], 3) << x << ", " << y;
+  }
 }
 
 TEST_P(WindowRenderTest, DrawFiguresCountTheFrameAndTheDesktopTimesTheGpu) {

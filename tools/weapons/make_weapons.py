@@ -75,7 +75,8 @@ def hollow_tube(width, length, y, z, wall=0.006):
 def muzzle(z):
     return node("Muzzle", [0, 0, z], children=[node("Flash", [0, 0, 0], [
         {"type": "ParticleEffect", "burstCount": 10, "lifetime": 0.07, "speed": 3, "spreadAngle": 28,
-         "startSize": 0.16, "endSize": 0.04, "startColor": [1, 0.92, 0.55, 1], "endColor": [1, 0.45, 0.1, 0]}])])
+         "startSize": 0.16, "endSize": 0.04, "startColor": [1, 0.92, 0.55, 1], "endColor": [1, 0.45, 0.1, 0],
+         "lightRange": 4}])])
 
 
 def attachment(name, parts, layers=(), active=True, scope=None):
@@ -245,7 +246,7 @@ def grenade_burst():
         {"type": "AutoDestructSource", "OnlyDeactivate": True},
         {"type": "ParticleEffect", "burstCount": 60, "lifetime": 0.7, "speed": 7, "spreadAngle": 180,
          "startSize": 0.7, "endSize": 0.15, "startColor": [1, 0.8, 0.35, 1], "endColor": [0.35, 0.3, 0.28, 0],
-         "gravity": 3, "playOnEnable": True},
+         "gravity": 3, "playOnEnable": True, "lightRange": 9},
         {"type": "AudioSource", "clip": "BurstSound", "volume": 1, "playOnEnable": True}]}
 
 

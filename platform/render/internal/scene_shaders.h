@@ -64,6 +64,10 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowDistance;
 uniform mat3 uNormalMatrix;
+// Short-lived point lights of effects (muzzle flashes, bursts): position and range, colour.
+uniform int uFlashCount;
+uniform vec4 uFlashPosRange[4];
+uniform vec3 uFlashColor[4];
 out vec4 fragColor;
 
 vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
@@ -120,6 +124,18 @@ vec3 SkyAmbient(vec3 n) {
                     : mix(uAmbientHorizon, uAmbientGround, -n.y);
 }
 
+// What the effects' flashes add: each falls off to nothing at its range.
+vec3 FlashLight(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= uFlashCount) break;
+    vec3 d = uFlashPosRange[i].xyz - vWorld;
+    float f = clamp(1.0 - length(d) / uFlashPosRange[i].w, 0.0, 1.0);
+    sum += uFlashColor[i] * (f * f * max(dot(n, normalize(d)), 0.0));
+  }
+  return sum;
+}
+
 void main() {
   vec3 n = Relief(normalize(vNormal));
   vec3 base = ToLinear(uColor.rgb * vColor.rgb) * Albedo();
@@ -128,7 +144,7 @@ void main() {
   vec3 toEye = normalize(uCameraPosition - vWorld);
   float power = mix(8.0, 64.0, uShininess);
   float specular = sun > 0.0 ? pow(max(dot(n, normalize(toLight + toEye)), 0.0), power) * uShininess * 0.5 : 0.0;
-  vec3 color = base * (SkyAmbient(n) + uLightColor * sun) + uLightColor * specular;
+  vec3 color = base * (SkyAmbient(n) + uLightColor * sun + FlashLight(n)) + uLightColor * specular;
   // Half of the colour is fog at the fog distance, three quarters at twice that.
   float fog = 1.0 - exp2(-uFogPerUnit * length(uCameraPosition - vWorld));
   color = mix(color, uFogColor, clamp(fog, 0.0, 1.0));
