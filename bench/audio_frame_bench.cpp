@@ -25,6 +25,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
+#include "times_reporter.h"
 
 namespace {
 
@@ -126,32 +127,15 @@ BENCHMARK(FrameCaptured)->Name("Audio/FrameCaptured");
 BENCHMARK(FrameSilent)->Name("Audio/FrameSilent");
 BENCHMARK(RawMix)->Name("Audio/RawMix");
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double raw = times_["Audio/RawMix"];
-    if (raw <= 0) return;
-    std::printf(
-        "frame / raw mix of 1/60 s: with music %.3f, with music captured %.2f, silent %.3f\n",
-        times_["Audio/Frame"] / raw, times_["Audio/FrameCaptured"] / raw,
-        times_["Audio/FrameSilent"] / raw);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithSummary(argc, argv, [](bench::Times& times) {
+    const double raw = times["Audio/RawMix"];
+    if (raw <= 0) return;
+    std::printf(
+        "frame / raw mix of 1/60 s: with music %.3f, with music captured %.2f, silent %.3f\n",
+        times["Audio/Frame"] / raw, times["Audio/FrameCaptured"] / raw,
+        times["Audio/FrameSilent"] / raw);
+  });
 }

@@ -24,6 +24,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/static_geometry.h"
+#include "times_reporter.h"
 #include "weapons/fps_camera_controller.h"
 
 namespace {
@@ -156,30 +157,13 @@ BENCHMARK(OnFireY)->Name("Shot/OnFireY");
 BENCHMARK(OurRay)->Name("Shot/OurRay");
 BENCHMARK(RawBullet)->Name("Shot/RawBullet");
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double raw = times_["Shot/RawBullet"];
-    if (raw <= 0) return;
-    std::printf("ours / raw Bullet ray of %g units: OnFireY %.2f, our ray %.2f\n", kRange,
-                times_["Shot/OnFireY"] / raw, times_["Shot/OurRay"] / raw);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunWithSummary(argc, argv, [](bench::Times& times) {
+    const double raw = times["Shot/RawBullet"];
+    if (raw <= 0) return;
+    std::printf("ours / raw Bullet ray of %g units: OnFireY %.2f, our ray %.2f\n", kRange,
+                times["Shot/OnFireY"] / raw, times["Shot/OurRay"] / raw);
+  });
 }

@@ -16,6 +16,7 @@
 #include "platform/input/input_system.h"
 #include "platform/store/key_value_store.h"
 #include "publisher/ui/qv_bgm_manager.h"
+#include "support/shipped_options.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -38,12 +39,8 @@ double Loudness(const audio::PcmData& pcm, double from, double to) {
 TEST(MatchSound, ShotStrikeReloadAndMusicAreHeardWhenTheyHappenAndNothingElse) {
   testing_support::TempDir dir;
   const auto wav = dir.path() / "match.wav";
-  app::Options options;
-  options.headless = true;
-  options.host = "none";
-  options.scene = "0";  // the boot scene: its music manager stays for the whole run
-  options.contentDir = FPS_SOURCE_CONTENT;
-  options.dataDir = dir.path() / "data";
+  // The boot scene: its music manager stays for the whole run.
+  app::Options options = testing_support::ShippedOptions("0", dir.path() / "data");
   options.audioCapture = wav;
   app::Session session(options);
   engine::Engine& e = session.engine();

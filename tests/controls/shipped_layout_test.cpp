@@ -19,6 +19,7 @@
 #include "platform/input/player_input.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout_rect.h"
+#include "support/shipped_options.h"
 #include "support/temp_dir.h"
 #include "weapons/fps_camera_controller.h"
 
@@ -40,12 +41,7 @@ bool Overlap(const ui::Rect& a, const ui::Rect& b) {
 class ShippedLayout : public ::testing::TestWithParam<const char*> {
  protected:
   std::unique_ptr<app::Session> Start(bool touchUi, float fixedDt = 1.0f / 60.0f) {
-    app::Options options;
-    options.headless = true;
-    options.host = "none";
-    options.scene = GetParam();
-    options.contentDir = FPS_SOURCE_CONTENT;
-    options.dataDir = dir.path() / "data";
+    app::Options options = testing_support::ShippedOptions(GetParam(), dir.path() / "data");
     options.touchUi = touchUi;
     options.fixedDt = fixedDt;
     auto session = std::make_unique<app::Session>(options);

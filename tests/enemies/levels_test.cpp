@@ -28,6 +28,7 @@
 #include "platform/ui/graphics.h"
 #include "platform/ui/layout_rect.h"
 #include "support/run_fpsgame.h"
+#include "support/shipped_options.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ class LevelScenes : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LevelScenes, HoldThePlayerSpawnerPoolsAndMatchCanvas) {
   TempDir dir;
-  app::Options options;
-  options.headless = true;
-  options.host = "none";
-  options.scene = GetParam();
-  options.contentDir = FPS_SOURCE_CONTENT;
-  options.dataDir = dir.path() / "data";
+  app::Options options = testing_support::ShippedOptions(GetParam(), dir.path() / "data");
   app::Session session(options);
   engine::Engine& e = session.engine();
 
@@ -95,12 +91,7 @@ TEST_P(LevelScenes, HoldThePlayerSpawnerPoolsAndMatchCanvas) {
 // another, wherever the damage marker stands on its ring round the crosshair.
 TEST_P(LevelScenes, TheHeadsUpBoxesFitPhoneScreensWithoutCoveringEachOther) {
   TempDir dir;
-  app::Options options;
-  options.headless = true;
-  options.host = "none";
-  options.scene = GetParam();
-  options.contentDir = FPS_SOURCE_CONTENT;
-  options.dataDir = dir.path() / "data";
+  app::Options options = testing_support::ShippedOptions(GetParam(), dir.path() / "data");
   app::Session session(options);
   engine::Engine& e = session.engine();
   e.RunFrames(1);
@@ -212,12 +203,7 @@ TEST(LevelMatches, AScriptThatShootsTheSpawnedEnemyWinsTheMaze) {
 class ShippedMatch : public ::testing::Test {
  protected:
   void Open(const char* scene) {
-    app::Options options;
-    options.headless = true;
-    options.host = "none";
-    options.scene = scene;
-    options.contentDir = FPS_SOURCE_CONTENT;
-    options.dataDir = dir.path() / "data";
+    app::Options options = testing_support::ShippedOptions(scene, dir.path() / "data");
     session = std::make_unique<app::Session>(options);
     e().log().SetCapture(true);
     data = engine::ContentLibrary::Of(e())->GetAsset<game::FPSGameData>("FPSGameData");

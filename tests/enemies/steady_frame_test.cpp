@@ -12,18 +12,14 @@
 #include "enemies/object_pool.h"
 #include "platform/core/scene_object.h"
 #include "support/counting_allocator.h"
+#include "support/shipped_options.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 TEST(SteadyFrame, ChasingCrowdAllocatesNothing) {
   testing_support::TempDir data;
-  app::Options options;
-  options.headless = true;
-  options.host = "none";
-  options.scene = "Game";
-  options.contentDir = FPS_SOURCE_CONTENT;
-  options.dataDir = data.path();
+  app::Options options = testing_support::ShippedOptions("Game", data.path());
   app::Session session(options);
   engine::Engine& e = session.engine();
   e.RunFrames(1);
