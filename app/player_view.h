@@ -9,7 +9,7 @@
 #include "platform/core/engine.h"
 
 namespace game {
-struct FPSGameData;
+class FPSGameData;
 }
 
 namespace app {
